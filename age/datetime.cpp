@@ -1,0 +1,88 @@
+#include "age/datetime.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <algorithm>
+
+namespace kelvaron {
+namespace {
+
+namespace chr = std::chrono;
+
+// Day serial of 1970-01-01, the epoch of std::chrono::sys_days.
+constexpr std::int32_t unix_epoch_serial = 25'569;
+
+static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559,
+              "date-time values are IEEE 754 binary64");
+static_assert(chr::sys_days{chr::year{1899} / chr::December / 30}.time_since_epoch().count() ==
+              -unix_epoch_serial);
+
+}  // namespace
+
+EncodeError::EncodeError() : std::invalid_argument("Ungültiges Argument zum Codieren des Datums") {}
+
+std::int32_t encode_date(int y, int m, int d) {
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) throw EncodeError();
+  const chr::year_month_day date{chr::year{y}, chr::month{static_cast<unsigned>(m)},
+                                 chr::day{static_cast<unsigned>(d)}};
+  if (!date.ok()) throw EncodeError();
+  return static_cast<std::int32_t>(chr::sys_days{date}.time_since_epoch().count()) + unix_epoch_serial;
+}
+
+double encode_time(int h, int min, int s, int ms) {
+  const std::int64_t total = 3'600'000LL * h + 60'000LL * min + 1'000LL * s + ms;
+  return static_cast<double>(total) / static_cast<double>(milliseconds_per_day);
+}
+
+CalendarDate decode_date(std::int32_t serial) {
+  const chr::year_month_day date{chr::sys_days{chr::days{serial - unix_epoch_serial}}};
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+std::int64_t truncate(double x) { return static_cast<std::int64_t>(x); }
+
+double fraction(double x) { return x - std::trunc(x); }
+
+double add_months(double x, int n) {
+  // The date is read after rounding to whole milliseconds (ties to even), so a
+  // time of day within half a millisecond of midnight belongs to the next day.
+  const auto ms = static_cast<std::int64_t>(std::nearbyint(x * static_cast<double>(milliseconds_per_day)));
+  CalendarDate date = decode_date(static_cast<std::int32_t>(ms / milliseconds_per_day));
+
+  const int sign = n >= 0 ? 1 : -1;
+  date.year += n / 12;
+  date.month += n % 12;  // [-10, 23]
+  if (date.month < 1 || date.month > 12) {
+    date.year += sign;
+    date.month -= 12 * sign;
+  }
+  if (date.year >= 1 && date.year <= 9999) {
+    const chr::year_month_day_last last{chr::year{date.year},
+                                        chr::month_day_last{chr::month{static_cast<unsigned>(date.month)}}};
+    date.day = std::min(date.day, static_cast<int>(static_cast<unsigned>(last.day())));
+  }
+  const double serial = encode_date(date.year, date.month, date.day);
+  const double time_of_day = std::fabs(fraction(x));
+  return serial >= 0 ? serial + time_of_day : serial - time_of_day;
+}
+
+double encode_reading(int y, int m, int d, int h, int min, int s, int ms) {
+  return static_cast<double>(encode_date(y, m, d)) + encode_time(h, min, s, ms);
+}
+
+double current_local_time() {
+  const auto now = chr::system_clock::now();
+  const auto ms_since_epoch = chr::floor<chr::milliseconds>(now);
+  const std::time_t seconds = chr::system_clock::to_time_t(chr::floor<chr::seconds>(now));
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms = static_cast<int>((ms_since_epoch - chr::floor<chr::seconds>(now)).count());  // [0, 999]
+  // A leap second (tm_sec 60) is shown as the 59th second.
+  return encode_reading(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        std::min(local.tm_sec, 59), ms);
+}
+
+}  // namespace kelvaron
