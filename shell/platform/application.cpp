@@ -1,0 +1,120 @@
+#include "shell/platform/application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "shell/platform/timer.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+void show_critical_box(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  box.exec();
+}
+
+void show_box(const QString& caption, const QString& text) {
+  (TApplication::show_error_box ? TApplication::show_error_box : show_critical_box)(caption, text);
+}
+
+// The title before anything sets one: the program file's name up to its
+// first full stop, capitalised ("kelvaron" gives "Kelvaron").
+QString default_title() {
+  QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(QLatin1Char('.'), 0, 0);
+  if (name.isEmpty()) return name;
+  return name.left(1) + name.mid(1).toLower();
+}
+
+}  // namespace
+
+TApplication::TApplication() : title_(default_title()) {
+  Application = this;
+  TTimer::report_error = [this](const std::exception& error) { HandleException(error); };
+}
+
+TApplication::~TApplication() {
+  TTimer::report_error = nullptr;
+  // Forms go first, so their timers stop before anything they use is gone.
+  forms_.clear();
+  Application = nullptr;
+}
+
+void TApplication::add_form(std::unique_ptr<TForm> form) {
+  if (main_form_ == nullptr) main_form_ = form.get();
+  forms_.push_back(std::move(form));
+  apply_title();
+}
+
+int TApplication::Run(int show_mode) {
+  if (main_form_ != nullptr) {
+    switch (show_mode) {
+      case show_maximized:
+        main_form_->showMaximized();
+        break;
+      case show_minimized_without_activation:
+        Minimize();
+        break;
+      default:
+        main_form_->show();
+    }
+  }
+  QApplication::exec();
+  return 0;
+}
+
+void TApplication::Minimize() {
+  if (main_form_ == nullptr || iconic_) return;
+  main_form_->showMinimized();
+  if (!iconic_) minimized_transition();  // the window system did not report it at once
+}
+
+void TApplication::Restore() {
+  if (main_form_ == nullptr || !iconic_) return;
+  main_form_->setWindowState(main_form_->windowState() & ~Qt::WindowMinimized);
+  main_form_->show();
+  main_form_->activateWindow();
+  if (iconic_) restored_transition();
+}
+
+void TApplication::main_form_state_changed(Qt::WindowStates old_state, Qt::WindowStates new_state) {
+  const bool was_minimized = old_state.testFlag(Qt::WindowMinimized) || iconic_;
+  const bool is_minimized = new_state.testFlag(Qt::WindowMinimized);
+  if (is_minimized && !iconic_) minimized_transition();
+  if (!is_minimized && was_minimized && iconic_) restored_transition();
+}
+
+void TApplication::minimized_transition() {
+  iconic_ = true;
+  apply_title();
+  if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::restored_transition() {
+  iconic_ = false;
+  apply_title();  // the title bar shows the caption again as the window reappears
+  if (OnRestore) OnRestore(this);
+}
+
+void TApplication::setTitle(const QString& title) {
+  title_ = title;
+  apply_title();
+}
+
+void TApplication::apply_title() {
+  if (main_form_ == nullptr) return;
+  if (main_form_->windowIconText() != title_) main_form_->setWindowIconText(title_);
+  const QString& shown = iconic_ ? title_ : main_form_->caption();
+  if (main_form_->windowTitle() != shown) main_form_->setWindowTitle(shown);
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  QString text = QString::fromUtf8(error.what());
+  if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
+  show_box(title_, text);
+}
+
+void TApplication::ShowFatalError(const std::exception& error) {
+  show_box(QStringLiteral("Anwendungsfehler"), QString::fromUtf8(error.what()));
+}

@@ -1,0 +1,59 @@
+#include "shell/unit1.h"
+
+#include "age/datetime.h"
+#include "shell/platform/application.h"
+#include "ui_unit1.h"
+
+TForm1* Form1 = nullptr;
+kelvaron::AgeState agestate;
+std::uint8_t minimized = 0;
+std::function<double()> localclock = kelvaron::current_local_time;
+
+namespace {
+
+QString shown(const std::string& windows1252) { return QString::fromStdString(kelvaron::to_utf8(windows1252)); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner) : TForm(owner) {
+  Ui::TForm1 resource;
+  resource.setupUi(this);
+  Label1 = resource.Label1;
+  Label2 = resource.Label2;
+  StaticText1 = resource.StaticText1;
+  Label3 = resource.Label3;
+  Label4 = resource.Label4;
+  resource_loaded();
+
+  OnCreate = [this](QObject* sender) { FormCreate(sender); };
+  Timer1 = new TTimer(this);
+  apply_stored("Timer1", "OnTimer", [this] { Timer1->setOnTimer([this](QObject* sender) { Timer1Timer(sender); }); });
+}
+
+void TForm1::FormCreate(QObject*) {
+  agestate.birthtime = kelvaron::birth_instant();
+  Timer1Timer(this);
+  minimized = 0;
+  Application->OnMinimize = [this](QObject* sender) { setminimized(sender); };
+  Application->OnRestore = [this](QObject* sender) { setnotminimized(sender); };
+}
+
+void TForm1::Timer1Timer(QObject*) {
+  const kelvaron::TimeOfAge time = kelvaron::updateage(agestate, localclock());
+  const kelvaron::DisplayTexts texts = kelvaron::buildtexts(agestate, time);
+  // Nothing is shown before every text is built, so the labels and the title
+  // always belong to one tick, and a failed tick leaves the previous one up.
+  Label1->setCaption(shown(texts.yearstext));
+  Label2->setCaption(shown(texts.clocktext));
+  Label3->setCaption(shown(texts.weekstext));
+  Label4->setCaption(shown(texts.greetingtext));
+  titlestep(texts);
+}
+
+void TForm1::titlestep(const kelvaron::DisplayTexts& texts) {
+  Application->setTitle(minimized != 0 ? shown(texts.shorttext) : Form1->caption());
+}
+
+void TForm1::setminimized(QObject*) { minimized = 1; }
+
+void TForm1::setnotminimized(QObject*) { minimized = 0; }

@@ -1,0 +1,38 @@
+// The main window and the program's process-wide state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "age/age.h"
+#include "age/texts.h"
+#include "shell/platform/controls.h"
+#include "shell/platform/form.h"
+#include "shell/platform/timer.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(QWidget* owner = nullptr);
+
+  TTimer* Timer1 = nullptr;
+  TLabel* Label1 = nullptr;  // years, months and days, or the clock warning
+  TLabel* Label2 = nullptr;  // hours, minutes and seconds
+  TStaticText* StaticText1 = nullptr;  // the heading
+  TLabel* Label3 = nullptr;  // the weeks form
+  TLabel* Label4 = nullptr;  // the birthday greeting
+
+  void Timer1Timer(QObject* sender);
+  void FormCreate(QObject* sender);
+  void setminimized(QObject* sender);
+  void setnotminimized(QObject* sender);
+
+ private:
+  void titlestep(const kelvaron::DisplayTexts& texts);
+};
+
+extern TForm1* Form1;
+extern kelvaron::AgeState agestate;
+extern std::uint8_t minimized;  // 0 or 1; changed only by the two notifications
+
+// Reads the local clock as a date-time value; tests hand in their own.
+extern std::function<double()> localclock;
