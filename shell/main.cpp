@@ -1,12 +1,10 @@
-// The program entry: no arguments are read; the window does the rest.
+// The program entry. No arguments are read: neither by the program nor by Qt.
 #include <QApplication>
-#include <QFont>
-#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 
 #include "shell/platform/application.h"
-#include "shell/unit1.h"
+#include "shell/program.h"
 
 namespace {
 
@@ -18,11 +16,7 @@ bool has_display() {
   return false;
 }
 
-// The greeting is designed for a script face; where that face is missing,
-// take a calligraphic one rather than the system's plain fallback.
-void substitute_fonts() { QFont::insertSubstitutions("ParkAvenue BT", {"Z003", "URW Chancery L", "TeX Gyre Chorus"}); }
-
-// X11 and Wayland hand a program no show mode; it shows normally.
+// X11 and Wayland hand a program no show mode: it shows normally.
 int platform_show_mode() { return show_default; }
 
 }  // namespace
@@ -35,20 +29,8 @@ int main(int argc, char* argv[]) {
         stderr);
     return 1;
   }
-  // The command line is not ours to read, and Qt gets none of it either.
   static int qt_argc = 1;
   static char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("kelvaron"), nullptr};
   QApplication qt(qt_argc, qt_argv);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
-  QGuiApplication::setDesktopFileName(QStringLiteral("kelvaron"));
-  substitute_fonts();
-
-  TApplication application;
-  try {
-    application.CreateForm(Form1);
-  } catch (const std::exception& error) {
-    TApplication::ShowFatalError(error);
-    return 1;
-  }
-  return application.Run(platform_show_mode());
+  return run_program(platform_show_mode());
 }

@@ -20,7 +20,7 @@ void show_box(const QString& caption, const QString& text) {
 }
 
 // The title before anything sets one: the program file's name up to its
-// first full stop, capitalised ("kelvaron" gives "Kelvaron").
+// first full stop, all but its first character in lower case.
 QString default_title() {
   QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(QLatin1Char('.'), 0, 0);
   if (name.isEmpty()) return name;

@@ -1,0 +1,32 @@
+#include "shell/program.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+#include "shell/platform/application.h"
+#include "shell/unit1.h"
+
+namespace {
+
+// The greeting is designed for a script face; where that face is missing,
+// take a calligraphic one rather than the system's plain fallback.
+void substitute_fonts() { QFont::insertSubstitutions("ParkAvenue BT", {"Z003", "URW Chancery L", "TeX Gyre Chorus"}); }
+
+}  // namespace
+
+int run_program(int show_mode) {
+  Q_INIT_RESOURCE(kelvaron);  // the icon lives in a static library
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("kelvaron"));
+  substitute_fonts();
+
+  TApplication application;
+  try {
+    application.CreateForm(Form1);
+  } catch (const std::exception& error) {
+    TApplication::ShowFatalError(error);
+    return 1;
+  }
+  return application.Run(show_mode);
+}

@@ -1,0 +1,7 @@
+// The program from its start to its end, once the GUI library is up.
+#pragma once
+
+// Creates the main window, shows it as `show_mode` asks and runs the event
+// loop. Returns the exit code: 0 after a normal close, 1 when the main window
+// cannot be created (the error is shown in a box first).
+int run_program(int show_mode);
