@@ -26,8 +26,12 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
 void TForm::resource_loaded() {
   caption_ = windowTitle();
   setFixedSize(size());
-  for (TLabel* label : findChildren<TLabel*>()) label->autosize();
-  for (TStaticText* text : findChildren<TStaticText*>()) text->autosize();
+  // dynamic_cast, not findChildren<TLabel*>: the controls carry no meta-object
+  // of their own, so Qt's cast would take every QLabel for a TLabel.
+  for (QLabel* control : findChildren<QLabel*>()) {
+    if (auto* label = dynamic_cast<TLabel*>(control)) label->autosize();
+    if (auto* text = dynamic_cast<TStaticText*>(control)) text->autosize();
+  }
 }
 
 void TForm::apply_stored(const char* component, const char* property, const std::function<void()>& apply) {
