@@ -80,9 +80,8 @@ double current_local_time() {
   std::tm local{};
   localtime_r(&seconds, &local);
   const auto ms = static_cast<int>((ms_since_epoch - chr::floor<chr::seconds>(now)).count());  // [0, 999]
-  // A leap second (tm_sec 60) is shown as the 59th second.
   return encode_reading(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        std::min(local.tm_sec, 59), ms);
+                        local.tm_sec, ms);
 }
 
 }  // namespace kelvaron
