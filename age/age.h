@@ -12,18 +12,18 @@ double birth_instant();
 // Everything kept between ticks. Zero-initialised means "process just
 // started": no recalculation yet, every figure 0.
 struct AgeState {
-  double birthtime = 0;  // set once at start-up, before the first tick
-  double nowtime = 0;    // the reading of the current tick
-  double workdiff = 0;   // after a tick: the seconds value of the time split, fraction kept
-  double cursor = 0;     // stepping date of the month and year stepping
+  double birthtime = 0;         // set once at start-up, before the first tick
+  double nowtime = 0;           // the reading of the current tick
+  double workdiff = 0;          // after a tick: the seconds value of the time split, fraction kept
+  double cursor = 0;            // stepping date of the month and year stepping
   std::uint8_t isbirthday = 0;  // 0 or 1: the last recalculation fell on a birthday's calendar day
   std::int32_t monthcount = 0;  // whole months elapsed
   std::int32_t years = 0;
-  std::int32_t months = 0;    // [0, 11]
-  std::int32_t days = 0;      // whole days since the last month boundary, [0, 30]
+  std::int32_t months = 0;  // [0, 11]
+  std::int32_t days = 0;    // whole days since the last month boundary, [0, 30]
   std::int32_t weeks = 0;
-  std::int32_t weekdays = 0;  // [0, 6]
-  std::int32_t daycount = 0;  // whole days elapsed at the last recalculation; the recalculation key
+  std::int32_t weekdays = 0;        // [0, 6]
+  std::int32_t daycount = 0;        // whole days elapsed at the last recalculation; the recalculation key
   std::int32_t birthdaynumber = 0;  // ordinal of the latest birthday reached (or the first one ahead)
 };
 

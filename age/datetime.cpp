@@ -1,10 +1,10 @@
 #include "age/datetime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
-#include <algorithm>
 
 namespace kelvaron {
 namespace {
@@ -14,10 +14,8 @@ namespace chr = std::chrono;
 // Day serial of 1970-01-01, the epoch of std::chrono::sys_days.
 constexpr std::int32_t unix_epoch_serial = 25'569;
 
-static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559,
-              "date-time values are IEEE 754 binary64");
-static_assert(chr::sys_days{chr::year{1899} / chr::December / 30}.time_since_epoch().count() ==
-              -unix_epoch_serial);
+static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559, "date-time values are IEEE 754 binary64");
+static_assert(chr::sys_days{chr::year{1899} / chr::December / 30}.time_since_epoch().count() == -unix_epoch_serial);
 
 }  // namespace
 
@@ -80,8 +78,10 @@ double current_local_time() {
   std::tm local{};
   localtime_r(&seconds, &local);
   const auto ms = static_cast<int>((ms_since_epoch - chr::floor<chr::seconds>(now)).count());  // [0, 999]
+  // Time zones of the "right/" family report a leap second as second 60;
+  // it is shown as the 59th.
   return encode_reading(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        local.tm_sec, ms);
+                        std::min(local.tm_sec, 59), ms);
 }
 
 }  // namespace kelvaron

@@ -45,7 +45,10 @@ DisplayTexts buildtexts(const AgeState& s, const TimeOfAge& t) {
     texts.weekstext = "oder: " + counted(s.weeks, "1 Woche, ", " Wochen, ") + counted(s.weekdays, "1 Tag  ", " Tage");
 
   if (s.isbirthday != 0)
-    texts.greetingtext = "Herzlichen Gl\xFC" "ckwunsch zum " + std::to_string(s.birthdaynumber) + ". Geburtstag!  ";
+    texts.greetingtext =
+        "Herzlichen Gl\xFC"
+        "ckwunsch zum " +
+        std::to_string(s.birthdaynumber) + ". Geburtstag!  ";
 
   texts.shorttext = years_piece(s.years, "1J ", "J ") + months_piece(s.years, s.months, "0M ", "1M ", "M ") +
                     std::to_string(s.days) + "T " + std::to_string(t.hours) + "h " + std::to_string(t.minutes) + "m ";

@@ -15,11 +15,11 @@ class TForm1 : public TForm {
   explicit TForm1(QWidget* owner = nullptr);
 
   TTimer* Timer1 = nullptr;
-  TLabel* Label1 = nullptr;  // years, months and days, or the clock warning
-  TLabel* Label2 = nullptr;  // hours, minutes and seconds
+  TLabel* Label1 = nullptr;            // years, months and days, or the clock warning
+  TLabel* Label2 = nullptr;            // hours, minutes and seconds
   TStaticText* StaticText1 = nullptr;  // the heading
-  TLabel* Label3 = nullptr;  // the weeks form
-  TLabel* Label4 = nullptr;  // the birthday greeting
+  TLabel* Label3 = nullptr;            // the weeks form
+  TLabel* Label4 = nullptr;            // the birthday greeting
 
   void Timer1Timer(QObject* sender);
   void FormCreate(QObject* sender);

@@ -26,9 +26,11 @@ bool is_utf8(std::string_view text) {
   }
 }
 
-// Group n of `match` read as a decimal number; the pattern admits digits only.
+// Group n of `match` read as a decimal number, 0 for a group left out; the
+// pattern admits digits only.
 int number(const ViewMatch& match, std::size_t n) {
   int value = 0;
+  if (!match[n].matched) return value;
   std::from_chars(&*match[n].first, &*match[n].first + match.length(n), value);
   return value;
 }
@@ -49,7 +51,7 @@ ParsedLine parse_reading(std::string_view line) {
     return MalformedLine{"unexpected text after the reading: " + quoted({match.suffix().first, line.end()})};
 
   const ClockReading reading{number(match, 1), number(match, 2), number(match, 3), number(match, 4),
-                             number(match, 5), number(match, 6), match[7].matched ? number(match, 7) : 0};
+                             number(match, 5), number(match, 6), number(match, 7)};
   if (reading.year < 1) return MalformedLine{"year " + match.str(1) + " is outside 0001 to 9999"};
   if (reading.month < 1 || reading.month > 12) return out_of_range("month", match, 2);
   if (reading.day < 1 || reading.day > 31) return out_of_range("day", match, 3);

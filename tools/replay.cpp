@@ -1,8 +1,11 @@
 // kelvaron-replay: answers local clock readings on stdin with what the clock
 // window would show at each of them, one JSON object a line.
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -73,17 +76,34 @@ std::optional<InputLine> read_line(std::FILE* input) {
 }
 
 // One JSON object on one line: {"key": value, "key": value}. The library
-// writes each key and value (UTF-8 as it is, not as \u escapes).
+// writes each key and value (UTF-8 as it is, not as \u escapes), apart from
+// the number that must read back exactly.
 class JsonLine {
  public:
   JsonLine& add(std::string_view key, const nlohmann::json& value) {
-    if (text_.size() > 1) text_ += ", ";
-    text_ += nlohmann::json(key).dump() + ": " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return *this;
+    return add_text(key, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }
+
+  // The shortest number text that reads back as exactly `value`. The
+  // library's writer reads back exactly too, but for about one value in a
+  // thousand it spends 17 digits where 16 suffice (36.000000298954546 for
+  // 36.00000029895455), so the standard library's shortest form is used.
+  JsonLine& add_shortest(std::string_view key, double value) {
+    if (!std::isfinite(value)) return add(key, value);  // null; JSON has no infinity
+    char number[32];
+    const char* const end = std::to_chars(std::begin(number), std::end(number), value).ptr;
+    return add_text(key, {number, end});
+  }
+
   std::string str() const { return text_ + "}"; }
 
  private:
+  JsonLine& add_text(std::string_view key, std::string_view value_text) {
+    if (text_.size() > 1) text_ += ", ";
+    text_.append(nlohmann::json(key).dump()).append(": ").append(value_text);
+    return *this;
+  }
+
   std::string text_ = "{";
 };
 
@@ -110,7 +130,7 @@ std::string tick(kelvaron::AgeState& state, const ClockReading& reading) {
         .add("hours", time.hours)
         .add("minutes", time.minutes)
         .add("seconds", time.seconds)
-        .add("workdiff", state.workdiff)
+        .add_shortest("workdiff", state.workdiff)
         .add("yearstext", kelvaron::to_utf8(texts.yearstext))
         .add("clocktext", kelvaron::to_utf8(texts.clocktext))
         .add("weekstext", kelvaron::to_utf8(texts.weekstext))

@@ -49,7 +49,7 @@ TEST(EncodeDate, EveryDayRoundTrips) {
 }
 
 TEST(EncodeDate, RefusesDatesOutsideTheCalendar) {
-  const int refused[][3] = {{0, 1, 1},   {10000, 1, 1}, {2024, 0, 1}, {2024, 13, 1}, {2024, 1, 0},
+  const int refused[][3] = {{0, 1, 1},     {10000, 1, 1}, {2024, 0, 1},  {2024, 13, 1}, {2024, 1, 0},
                             {2023, 2, 29}, {2100, 2, 29}, {2024, 4, 31}, {-1, 1, 1}};
   for (const auto& date : refused) {
     SCOPED_TRACE(testing::Message() << date[0] << '-' << date[1] << '-' << date[2]);
@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
 // For serials below zero the day is the integral part toward zero and the
 // time of day the absolute fraction: -1.25 is 1899-12-29 06:00.
 TEST(MonthAdditionOfNegativeSerials, KeepsTheAbsoluteTimeOfDay) {
-  EXPECT_EQ(add_months(-1.25, 1), 30.25);     // 1900-01-29 06:00
-  EXPECT_EQ(add_months(-1.25, -1), -31.25);   // 1899-11-29 06:00
-  EXPECT_EQ(add_months(-0.5, 1), 31.5);       // from 1899-12-30: 1900-01-30 12:00
+  EXPECT_EQ(add_months(-1.25, 1), 30.25);    // 1900-01-29 06:00
+  EXPECT_EQ(add_months(-1.25, -1), -31.25);  // 1899-11-29 06:00
+  EXPECT_EQ(add_months(-0.5, 1), 31.5);      // from 1899-12-30: 1900-01-30 12:00
 }
 
 // A time of day within half a millisecond of midnight belongs to the next day,

@@ -1,9 +1,9 @@
 #include "shell/platform/timer.h"
 
-#include <QCoreApplication>
-#include <QTimerEvent>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimerEvent>
 #include <vector>
 
 namespace {

@@ -2,10 +2,10 @@
 // boxes handed in, on Qt's offscreen platform.
 #pragma once
 
-#include <QCoreApplication>
-#include <QTimerEvent>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimerEvent>
 #include <memory>
 #include <vector>
 

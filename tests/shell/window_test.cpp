@@ -148,8 +148,9 @@ TEST_F(WindowTest, NoTimerMeansNoWindowAndExitCodeOne) {
   reading = eighteenth_birthday.value();
   EXPECT_EQ(run_program(show_default), 1);
   EXPECT_EQ(Form1, nullptr);
-  EXPECT_EQ(boxes,
-            (std::vector<Box>{{"Anwendungsfehler", "Fehler beim Lesen von Timer1.OnTimer: Nicht genügend Timer verfügbar"}}));
+  EXPECT_EQ(
+      boxes,
+      (std::vector<Box>{{"Anwendungsfehler", "Fehler beim Lesen von Timer1.OnTimer: Nicht genügend Timer verfügbar"}}));
 }
 
 // Runs the event loop as the program does; `inside` runs once the loop is up,
@@ -167,9 +168,8 @@ TEST_F(WindowTest, ShowsCentredAndEndsWithExitCodeZero) {
   const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
   const int code = run_and_close(*application, show_default, [&] {
     EXPECT_TRUE(Form1->isVisible());
-    EXPECT_EQ(Form1->frameGeometry().topLeft(),
-              QPoint((desktop.width() - Form1->frameGeometry().width()) / 2,
-                     (desktop.height() - Form1->frameGeometry().height()) / 2));
+    EXPECT_EQ(Form1->frameGeometry().topLeft(), QPoint((desktop.width() - Form1->frameGeometry().width()) / 2,
+                                                       (desktop.height() - Form1->frameGeometry().height()) / 2));
   });
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(Form1->isVisible());
@@ -195,9 +195,8 @@ TEST_F(WindowTest, ShowModeMinimizedWithoutActivation) {
     EXPECT_EQ(minimized, 0);
     EXPECT_TRUE(Form1->isVisible());
     EXPECT_FALSE(Form1->isMinimized());
-    EXPECT_EQ(Form1->frameGeometry().topLeft(),
-              QPoint((desktop.width() - Form1->frameGeometry().width()) / 2,
-                     (desktop.height() - Form1->frameGeometry().height()) / 2));
+    EXPECT_EQ(Form1->frameGeometry().topLeft(), QPoint((desktop.width() - Form1->frameGeometry().width()) / 2,
+                                                       (desktop.height() - Form1->frameGeometry().height()) / 2));
   });
 }
 
