@@ -35,8 +35,9 @@ test-asan:
 bench:
 	@scripts/install-deps test
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kelvaron_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kelvaron_bench kelvaron
 	$(BENCH_BUILD)/bench/kelvaron_bench
+	bench/window_figures.sh $(BENCH_BUILD)/shell/kelvaron 60
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
