@@ -3,6 +3,8 @@
 # mapped, resident memory, and processor time while it ticks. Runs it in a
 # private Xvfb with openbox. Usage: window_figures.sh PATH-TO-kelvaron [SECONDS]
 set -euo pipefail
+# A private session bus, so nothing the program starts on one outlives the run.
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || exec dbus-run-session -- "$0" "$@"
 program=$(realpath "${1:?usage: window_figures.sh PATH-TO-kelvaron [SECONDS]}")
 seconds=${2:-60}
 work=$(mktemp -d)
@@ -27,7 +29,11 @@ for run in 1 2 3 4 5; do
   begin=$(date +%s%N)
   "$program" >/dev/null 2>&1 &
   app_pid=$!
-  until xdotool search --onlyvisible --pid "$app_pid" --name '^Kelvaron$' >/dev/null 2>&1; do sleep 0.005; done
+  deadline=$((begin + 20000000000))
+  until xdotool search --onlyvisible --pid "$app_pid" --name '^Kelvaron$' >/dev/null 2>&1; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || { echo "window_figures: no window within 20 s" >&2; exit 1; }
+    sleep 0.005
+  done
   starts+=($(( ($(date +%s%N) - begin) / 1000000 )))
   if [ "$run" -lt 5 ]; then kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; fi
 done

@@ -8,13 +8,16 @@
 
 #include "shell/platform/application.h"
 #include "shell/platform/controls.h"
+#include "shell/platform/x11_frame.h"
 
 namespace {
 
-// How long to wait for the window manager to frame a newly mapped window
-// before centring by the client area alone: 25 attempts 20 ms apart.
-constexpr int framing_attempts = 25;
+// How long to wait for the window manager to frame and place a newly mapped
+// window: at most 50 polls 20 ms apart, done once it has sat framed at the
+// centre for 5 polls in a row.
+constexpr int framing_attempts = 50;
 constexpr int framing_poll_ms = 20;
+constexpr int settled_polls_needed = 5;
 
 }  // namespace
 
@@ -53,7 +56,7 @@ void TForm::DoCreate() {
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (centring_pending_ && !isMinimized()) centre_when_framed(framing_attempts);
+  if (centring_pending_ && !isMinimized()) centre_when_framed(framing_attempts, 0);
 }
 
 void TForm::changeEvent(QEvent* event) {
@@ -62,27 +65,39 @@ void TForm::changeEvent(QEvent* event) {
   const auto* change = static_cast<QWindowStateChangeEvent*>(event);
   if (Application != nullptr && Application->MainForm() == this)
     Application->main_form_state_changed(change->oldState(), windowState());
-  if (centring_pending_ && isVisible() && !isMinimized()) centre_when_framed(framing_attempts);
+  if (centring_pending_ && isVisible() && !isMinimized()) centre_when_framed(framing_attempts, 0);
 }
 
 // The window is centred once, at its first showing, frame included. On X11
-// the frame is known only after the window manager has reparented the mapped
-// window: the window is placed by its client area before it is mapped, then
-// again once the frame is known (or the wait is given up).
-void TForm::centre_when_framed(int attempts_left) {
+// the frame is known only after the window manager has framed the mapped
+// window, and the manager's own placement may land after ours: the window is
+// placed by its client area before it is mapped, then checked and placed
+// again until it has sat framed at the centre for a few polls (or the wait is
+// given up).
+void TForm::centre_when_framed(int attempts_left, int settled_polls) {
   centring_pending_ = false;
-  place_centred();
-  const bool framed = frameGeometry().size() != geometry().size();
-  if (!framed && attempts_left > 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
-    QTimer::singleShot(framing_poll_ms, this, [this, attempts_left] { centre_when_framed(attempts_left - 1); });
+  const bool on_x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const std::optional<QMargins> frame =
+      on_x11 ? x11_frame_extents(*this)
+             : std::optional(QMargins(
+                   geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom()));
+  const QPoint target = centred_client_position(frame.value_or(QMargins()));
+  const bool placed = geometry().topLeft() == target;
+  if (!placed) setGeometry(QRect(target, size()));
+  settled_polls = frame && placed ? settled_polls + 1 : 0;
+  if (on_x11 && settled_polls < settled_polls_needed && attempts_left > 0)
+    QTimer::singleShot(framing_poll_ms, this,
+                       [this, attempts_left, settled_polls] { centre_when_framed(attempts_left - 1, settled_polls); });
 }
 
-void TForm::place_centred() {
-  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+// Where the client area goes so that the window, `frame` included, sits at
+// the centre of the desktop (all screens together), never above or left of it.
+QPoint TForm::centred_client_position(const QMargins& frame) const {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
+  if (screen == nullptr || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return geometry().topLeft();
   const QRect desktop = screen->virtualGeometry();
-  const QSize frame = frameGeometry().size();
-  move(desktop.x() + std::max(0, (desktop.width() - frame.width()) / 2),
-       desktop.y() + std::max(0, (desktop.height() - frame.height()) / 2));
+  const QSize framed = size().grownBy(frame);
+  return {desktop.x() + std::max(0, (desktop.width() - framed.width()) / 2) + frame.left(),
+          desktop.y() + std::max(0, (desktop.height() - framed.height()) / 2) + frame.top()};
 }

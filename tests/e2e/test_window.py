@@ -1,0 +1,71 @@
+"""The window as the desktop shows it: caption, size, place, and the ways to close it."""
+
+import unittest
+
+from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, active_window, client_rect,
+                     close_button_centre, drag, settled_frame, wait_for, window_property, window_text_property,
+                     xdotool)
+
+CLIENT_SIZE = (520, 204)
+
+
+class WindowTest(DesktopTestCase):
+    def test_one_fixed_size_window_centred_with_its_caption(self):
+        program = self.launch("2024-08-02 16:30:00")
+        window = program.window
+        self.assertEqual(program.visible_windows(), [window], "the program shows exactly one window")
+        self.assertEqual(window_text_property(window, "_NET_WM_NAME"), "Kelvaron")
+        self.assertEqual(window_property(window, "WM_CLASS"), '"kelvaron", "kelvaron"')
+
+        frame = settled_frame(window)
+        client = client_rect(window)
+        self.assertEqual((client.width, client.height), CLIENT_SIZE)
+        # Centred with its frame, as the integer halves of the room left over.
+        self.assertEqual((frame.x, frame.y),
+                         ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2),
+                         f"frame {frame} on a {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen")
+
+    def test_dragging_the_frame_corner_keeps_the_size(self):
+        program = self.launch("2024-08-02 16:30:00")
+        window = program.window
+        allowed = window_property(window, "_NET_WM_ALLOWED_ACTIONS")
+        for action in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"):
+            self.assertNotIn(action, allowed, "openbox offers to resize or maximize the window")
+
+        frame = settled_frame(window)
+        corner = (frame.x + frame.width - 1, frame.y + frame.height - 1)
+        drag(*corner, corner[0] + 60, corner[1] + 50)
+        after = settled_frame(window)
+        client = client_rect(window)
+        self.assertEqual((client.width, client.height), CLIENT_SIZE, f"frame {frame} became {after}")
+        self.assertEqual((after.width, after.height), (frame.width, frame.height))
+
+        # The same gesture on an ordinary window does resize it; otherwise the
+        # check above proves nothing.
+        other = self.open_other_window(40, 40)
+        other_frame = settled_frame(other)
+        corner = (other_frame.x + other_frame.width - 1, other_frame.y + other_frame.height - 1)
+        drag(*corner, corner[0] + 60, corner[1] + 50)
+        resized = settled_frame(other)
+        self.assertEqual((resized.width, resized.height), (other_frame.width + 60, other_frame.height + 50),
+                         "the drag did not resize an ordinary window either")
+
+    def test_closing_ends_the_program_with_exit_code_0(self):
+        def alt_f4(window):
+            # To the focused window, as typed: with --window xdotool can leave keys held down.
+            xdotool("key", "alt+F4")
+
+        def close_button(window):
+            xdotool("mousemove", *close_button_centre(window))
+            xdotool("click", 1)
+
+        for name, close in (("Alt+F4", alt_f4), ("close button", close_button)):
+            with self.subTest(name), self.running("2024-08-02 16:30:00") as program:
+                settled_frame(program.window)
+                wait_for(lambda: active_window() == program.window, 10, "the window to have the focus")
+                close(program.window)
+                self.assertEqual(program.wait_for_exit(), 0, program.output())
+
+
+if __name__ == "__main__":
+    unittest.main()
