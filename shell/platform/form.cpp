@@ -77,12 +77,17 @@ void TForm::changeEvent(QEvent* event) {
 void TForm::centre_when_framed(int attempts_left, int settled_polls) {
   centring_pending_ = false;
   const bool on_x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  const qreal ratio = devicePixelRatioF();
+  // The frame in device pixels: as the X11 window manager announces it, or as
+  // Qt knows it elsewhere.
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
   const std::optional<QMargins> frame =
       on_x11 ? x11_frame_extents(*this)
              : std::optional(QMargins(
-                   geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom()));
-  const QPoint target = centred_client_position(frame.value_or(QMargins()));
+                   qRound((inner.left() - outer.left()) * ratio), qRound((inner.top() - outer.top()) * ratio),
+                   qRound((outer.right() - inner.right()) * ratio), qRound((outer.bottom() - inner.bottom()) * ratio)));
+  const QPoint target = centred_client_position(frame.value_or(QMargins()), ratio);
   const bool placed = geometry().topLeft() == target;
   if (!placed) setGeometry(QRect(target, size()));
   settled_polls = frame && placed ? settled_polls + 1 : 0;
@@ -91,13 +96,18 @@ void TForm::centre_when_framed(int attempts_left, int settled_polls) {
                        [this, attempts_left, settled_polls] { centre_when_framed(attempts_left - 1, settled_polls); });
 }
 
-// Where the client area goes so that the window, `frame` included, sits at
-// the centre of the desktop (all screens together), never above or left of it.
-QPoint TForm::centred_client_position(const QMargins& frame) const {
+// Where the client area goes (in Qt's device-independent pixels) so that the
+// window, `frame` (device pixels) included, sits at the centre of the desktop
+// (all screens together), never above or left of it. Reckoned in device
+// pixels, so at 96 dpi the halves are exact.
+QPoint TForm::centred_client_position(const QMargins& frame, qreal ratio) const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return geometry().topLeft();
   const QRect desktop = screen->virtualGeometry();
-  const QSize framed = size().grownBy(frame);
-  return {desktop.x() + std::max(0, (desktop.width() - framed.width()) / 2) + frame.left(),
-          desktop.y() + std::max(0, (desktop.height() - framed.height()) / 2) + frame.top()};
+  const auto device = [ratio](int logical) { return qRound(logical * ratio); };
+  const int frame_width = device(width()) + frame.left() + frame.right();
+  const int frame_height = device(height()) + frame.top() + frame.bottom();
+  const int x = device(desktop.x()) + std::max(0, (device(desktop.width()) - frame_width) / 2) + frame.left();
+  const int y = device(desktop.y()) + std::max(0, (device(desktop.height()) - frame_height) / 2) + frame.top();
+  return {qRound(x / ratio), qRound(y / ratio)};
 }

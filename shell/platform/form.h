@@ -34,7 +34,7 @@ class TForm : public QWidget {
 
  private:
   void centre_when_framed(int attempts_left, int settled_polls);
-  QPoint centred_client_position(const QMargins& frame) const;
+  QPoint centred_client_position(const QMargins& frame, qreal ratio) const;
 
   QString caption_;
   bool centring_pending_ = true;

@@ -624,10 +624,11 @@ class Program:
     knows which reading the program sees at any moment: faked(time.time()).
     """
 
-    def __init__(self, desktop, binary, start_at):
+    def __init__(self, desktop, binary, start_at, environment=None):
         self.desktop = desktop
         self.binary = binary
         self.start_epoch = epoch_of(start_at)
+        self.extra_environment = environment or {}
         self.offset = None
         self.process = None
         self.window = None
@@ -660,6 +661,7 @@ class Program:
             "QT_ACCESSIBILITY": "1",
             "DISPLAY": self.desktop.display,
         })
+        env.update(self.extra_environment)
         return env
 
     def start(self):
@@ -797,9 +799,10 @@ class DesktopTestCase(unittest.TestCase):
         cls.replay = Replay(os.environ["KELVARON_REPLAY_BIN"])
 
     @contextlib.contextmanager
-    def running(self, start_at):
-        """Runs the program with its clock at the local reading `start_at`, once its window is up."""
-        program = Program(self.desktop, self.binary, start_at).start()
+    def running(self, start_at, environment=None):
+        """Runs the program with its clock at the local reading `start_at`, once its window is up;
+        `environment` adds to or overrides the program's environment."""
+        program = Program(self.desktop, self.binary, start_at, environment).start()
         try:
             program.wait_for_window()
             yield program

@@ -25,6 +25,19 @@ class WindowTest(DesktopTestCase):
                          ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2),
                          f"frame {frame} on a {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen")
 
+    def test_scales_as_a_whole_on_a_high_resolution_screen(self):
+        # 192 dpi, as a desktop announces it through Xft.dpi: twice the size in
+        # every direction, and still centred with its frame. Qt places windows
+        # in device-independent pixels, two device pixels each here, so the
+        # exact halves may be off by one.
+        with self.running("2024-08-02 16:30:00", {"QT_FONT_DPI": "192"}) as program:
+            frame = settled_frame(program.window)
+            client = client_rect(program.window)
+            self.assertEqual((client.width, client.height), (2 * CLIENT_SIZE[0], 2 * CLIENT_SIZE[1]))
+            centre = ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2)
+            for placed, wanted in zip((frame.x, frame.y), centre):
+                self.assertLessEqual(abs(placed - wanted), 1, f"frame {frame} on a {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen")
+
     def test_dragging_the_frame_corner_keeps_the_size(self):
         program = self.launch("2024-08-02 16:30:00")
         window = program.window
