@@ -18,7 +18,7 @@ build: $(BUILD)/CMakeCache.txt
 run:
 	@scripts/install-deps run
 	@$(MAKE) --no-print-directory build
-	@scripts/run-window $(BUILD)/shell/kelvaron
+	@$(BUILD)/shell/kelvaron
 
 test:
 	@scripts/install-deps test

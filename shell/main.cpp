@@ -23,10 +23,11 @@ int platform_show_mode() { return show_default; }
 
 int main(int argc, char* argv[]) {
   if (!has_display()) {
-    std::fputs(
-        "kelvaron: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-        "Start it from a desktop session, or in a virtual X server: xvfb-run -s '-dpi 96' kelvaron\n",
-        stderr);
+    std::fprintf(stderr,
+                 "kelvaron: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "Start it from a desktop session, or in a virtual X server:\n"
+                 "  xvfb-run -s '-screen 0 1280x1024x24 -dpi 96' %s\n",
+                 argc > 0 ? argv[0] : "kelvaron");
     return 1;
   }
   static int qt_argc = 1;

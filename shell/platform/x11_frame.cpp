@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -26,14 +27,18 @@ std::optional<QMargins> x11_frame_extents(const QWidget& window) {
   if (x11 == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
   xcb_connection_t* connection = x11->connection();
 
-  static constexpr char name[] = "_NET_FRAME_EXTENTS";
-  const ReplyPointer<xcb_intern_atom_reply_t> atom(
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr));
-  if (!atom || atom->atom == XCB_ATOM_NONE) return std::nullopt;
+  // The atom is asked for once; the window is polled for it while it is being framed.
+  static const xcb_atom_t extents_atom = [connection] {
+    static constexpr char name[] = "_NET_FRAME_EXTENTS";
+    const ReplyPointer<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }();
+  if (extents_atom == XCB_ATOM_NONE) return std::nullopt;
 
   const ReplyPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(
       connection,
-      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), atom->atom, XCB_ATOM_CARDINAL, 0, 4),
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), extents_atom, XCB_ATOM_CARDINAL, 0, 4),
       nullptr));
   if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) != 16) return std::nullopt;
   const auto* extents =
