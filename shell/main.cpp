@@ -2,36 +2,50 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "shell/display.h"
 #include "shell/platform/application.h"
 #include "shell/program.h"
 
 namespace {
 
-bool has_display() {
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
 // X11 and Wayland hand a program no show mode: it shows normally.
 int platform_show_mode() { return show_default; }
+
+// While the GUI library starts, its fatal error (no platform could be
+// started) ends the program with status 1 and says what was tried, instead
+// of aborting with advice to reinstall. Qt's warnings before it, which name
+// the cause, go out as usual.
+const DisplayChoice* starting_on = nullptr;
+QtMessageHandler qt_handler = nullptr;
+
+void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && starting_on != nullptr) {
+    std::fprintf(stderr, "kelvaron: cannot open the window on %s.\n%s", starting_on->description.c_str(),
+                 starting_on->advice.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  qt_handler(type, context, message);
+}
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (!has_display()) {
-    std::fprintf(stderr,
-                 "kelvaron: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                 "Start it from a desktop session, or in a virtual X server:\n"
-                 "  xvfb-run -s '-screen 0 1280x1024x24 -dpi 96' %s\n",
-                 argc > 0 ? argv[0] : "kelvaron");
+  const std::optional<DisplayChoice> choice =
+      choose_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  if (!choice) {
+    std::fputs(no_display_message(argc > 0 ? argv[0] : "kelvaron").c_str(), stderr);
     return 1;
   }
+  if (!choice->platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice->platform));
+
   static int qt_argc = 1;
   static char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("kelvaron"), nullptr};
+  starting_on = &*choice;
+  qt_handler = qInstallMessageHandler(on_qt_message);
   QApplication qt(qt_argc, qt_argv);
+  starting_on = nullptr;
   return run_program(platform_show_mode());
 }

@@ -1,19 +1,11 @@
 // Runs the built kelvaron-replay as a process: input on stdin, answers and
 // messages captured from stdout and stderr, and the exit status.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +13,7 @@
 #include "age/age.h"
 #include "age/datetime.h"
 #include "age/texts.h"
-
-extern char** environ;
+#include "tests/support/process.h"
 
 namespace kelvaron {
 namespace {
@@ -30,64 +21,10 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-struct Outcome {
-  int exit_status = -1;  // the signal number, negated, when killed by one
-  std::string out;
-  std::string err;
-};
+using test::Outcome;
 
-// A file in the test's temporary folder, removed again at the end of the scope.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string_view content = {}) {
-    std::string name = testing::TempDir() + "kelvaron-replay-XXXXXX";
-    const int descriptor = mkstemp(name.data());
-    if (descriptor < 0) throw std::runtime_error("cannot create a file in " + testing::TempDir());
-    const bool written = write(descriptor, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    close(descriptor);
-    path_ = name;
-    if (!written) throw std::runtime_error("cannot write " + path_);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() { unlink(path_.c_str()); }
-
-  const std::string& path() const { return path_; }
-  std::string content() const {
-    std::ifstream file(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  std::string path_;
-};
-
-// Runs the tool with `arguments` and `input` on stdin. Both outputs go to
-// files, so a chatty run cannot block on a full pipe.
 Outcome run_replay(std::string_view input, const std::vector<std::string>& arguments = {}) {
-  const TemporaryFile in(input), out, err;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.path().c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.path().c_str(), O_WRONLY | O_TRUNC, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
-
-  std::vector<char*> argv{const_cast<char*>(KELVARON_REPLAY)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  pid_t child = 0;
-  const int spawn_error = posix_spawn(&child, KELVARON_REPLAY, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawn_error != 0) throw std::runtime_error(std::string("cannot start ") + KELVARON_REPLAY);
-  int status = 0;
-  waitpid(child, &status, 0);
-
-  Outcome run;
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  run.out = out.content();
-  run.err = err.content();
-  return run;
+  return test::run_process(KELVARON_REPLAY, input, arguments);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -300,17 +237,19 @@ TEST(Replay, MalformedLinesAreReportedAndSkipped) {
        R"(not UTF-8 text: "\xFF2024)"},
       {"# \xED\xA0\x80", "not UTF-8 text"},  // a surrogate, even in a comment
       {std::string(2000, 'x'), "line longer than 1024 bytes"},
-      {"#" + std::string(1024, 'x'), "line longer than 1024 bytes"},
+      {std::string("#").append(1024, 'x'), "line longer than 1024 bytes"},
       {std::string(100, 'y'), R"(: "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy" and 60 more bytes)"},
   };
 
   // Skipped lines first, at the edge of the length limit and with Windows line ends.
-  std::string input = "# readings\n\n   \r\n#" + std::string(1023, 'x') + "\r\n";
+  // Strings are built by appending: g++ 12 at -O3 takes `"literal" + std::string&&`
+  // for an overlapping copy (a false -Wrestrict).
+  std::string input = std::string("# readings\n\n   \r\n#").append(1023, 'x').append("\r\n");
   int line_number = 4;
   std::vector<std::string> expected_messages, expected_readings;
   for (std::size_t i = 0; i < std::size(bad_lines); ++i) {
     input += bad_lines[i].line + "\n";
-    expected_messages.push_back("kelvaron-replay: line " + std::to_string(++line_number) + ": ");
+    expected_messages.push_back(std::string("kelvaron-replay: line ").append(std::to_string(++line_number)).append(": "));
     char good[48];
     std::snprintf(good, sizeof good, "2024-05-17 09:41:07.%03zu", i);
     input += std::string(good) + (i % 2 == 0 ? "\r\n" : "\n");

@@ -1,0 +1,40 @@
+#include "shell/display.h"
+
+namespace {
+
+bool is_set(const char* value) { return value != nullptr && *value != '\0'; }
+
+std::string virtual_server_hint(const std::string& program) {
+  return "  xvfb-run -s '-screen 0 1280x1024x24 -dpi 96' " + program + "\n";
+}
+
+}  // namespace
+
+// A platform set in QT_QPA_PLATFORM is the user's and wins. Otherwise X11 is
+// preferred wherever an X server is there, XWayland beside a Wayland
+// compositor included: only on X11 can the window centre itself and carry
+// the age in its task-bar entry while minimized.
+std::optional<DisplayChoice> choose_display(const char* qt_platform, const char* display, const char* wayland_display) {
+  if (is_set(qt_platform))
+    return DisplayChoice{
+        "", std::string("the Qt platform \"") + qt_platform + "\" (QT_QPA_PLATFORM)",
+        "Unset QT_QPA_PLATFORM to let Kelvaron choose, or set it to a platform this system has: "
+        "xcb for X11, wayland for Wayland.\n"};
+  if (is_set(display))
+    return DisplayChoice{"xcb", std::string("the X11 display \"") + display + "\" (DISPLAY)",
+                         "No X server answers there. Start Kelvaron from within the desktop session, "
+                         "or over ssh with X forwarding (ssh -X); without a desktop, in a virtual X server:\n" +
+                             virtual_server_hint("kelvaron")};
+  if (is_set(wayland_display))
+    return DisplayChoice{"", std::string("the Wayland display \"") + wayland_display + "\" (WAYLAND_DISPLAY)",
+                         "On Wayland, Kelvaron needs Qt's Wayland platform plugin (Debian package qt6-wayland) "
+                         "and a compositor answering there; or let it use an X server beside the compositor "
+                         "(XWayland) by setting DISPLAY.\n"};
+  return std::nullopt;
+}
+
+std::string no_display_message(const std::string& program) {
+  return "kelvaron: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+         "Start it from a desktop session, or in a virtual X server:\n" +
+         virtual_server_hint(program);
+}

@@ -1,0 +1,19 @@
+// Which display the window goes to, and what to tell the user when it cannot
+// be opened there.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct DisplayChoice {
+  std::string platform;     // the Qt platform to ask for, or "" to leave the choice to Qt
+  std::string description;  // what is tried, for messages: the X11 display ":0" (DISPLAY)
+  std::string advice;       // how to go on when it fails
+};
+
+// Chooses from the environment's QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY
+// (null or empty when unset). Returns nothing when there is no display at all.
+std::optional<DisplayChoice> choose_display(const char* qt_platform, const char* display, const char* wayland_display);
+
+// The message for a start without any display; `program` is how it was started.
+std::string no_display_message(const std::string& program);
