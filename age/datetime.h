@@ -4,6 +4,7 @@
 // taken by truncation toward zero, never by rounding to the nearest.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 
@@ -47,8 +48,13 @@ double fraction(double x);
 // result leaves the years 1 to 9999.
 double add_months(double x, int n);
 
-// The local date and wall-clock time of this instant, to the millisecond:
-// day serial + (milliseconds since local midnight) / 86,400,000.
+// The local date and wall-clock time of the instant `when`, to the
+// millisecond: day serial + (milliseconds since local midnight) / 86,400,000.
+// Reckoned in the system's time zone as it is at the call, so a changed
+// /etc/localtime counts from the next call on; a zone named in TZ stays.
+double local_time_value(std::chrono::sys_time<std::chrono::milliseconds> when);
+
+// local_time_value of this instant.
 double current_local_time();
 
 // The date-time value of a local reading: day serial + ms of the day / 86,400,000.

@@ -6,6 +6,7 @@
 
 #include "shell/display.h"
 #include "shell/platform/application.h"
+#include "shell/platform/end_requests.h"
 #include "shell/program.h"
 
 namespace {
@@ -47,5 +48,10 @@ int main(int argc, char* argv[]) {
   qt_handler = qInstallMessageHandler(on_qt_message);
   QApplication qt(qt_argc, qt_argv);
   starting_on = nullptr;
+  // A logout, a service manager's stop or Ctrl+C closes the window as the
+  // user would, and the program ends with 0.
+  const EndRequests end_requests([] {
+    if (Application != nullptr) Application->Terminate();
+  });
   return run_program(platform_show_mode());
 }

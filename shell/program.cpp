@@ -15,17 +15,17 @@ void substitute_fonts() { QFont::insertSubstitutions("ParkAvenue BT", {"Z003", "
 
 }  // namespace
 
-int run_program(int show_mode) {
+int run_program(int show_mode, System system) {
   Q_INIT_RESOURCE(kelvaron);  // the icon lives in a static library
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
   QGuiApplication::setDesktopFileName(QStringLiteral("kelvaron"));
   substitute_fonts();
 
-  TApplication application;
+  TApplication application(system);
   try {
     application.CreateForm(Form1);
   } catch (const std::exception& error) {
-    TApplication::ShowFatalError(error);
+    application.ShowFatalError(error);
     return 1;
   }
   return application.Run(show_mode);

@@ -7,7 +7,6 @@
 TForm1* Form1 = nullptr;
 kelvaron::AgeState agestate;
 std::uint8_t minimized = 0;
-std::function<double()> localclock = kelvaron::current_local_time;
 
 namespace {
 
@@ -38,8 +37,11 @@ void TForm1::FormCreate(QObject*) {
   Application->OnRestore = [this](QObject* sender) { setnotminimized(sender); };
 }
 
-void TForm1::Timer1Timer(QObject*) {
-  const kelvaron::TimeOfAge time = kelvaron::updateage(agestate, localclock());
+void TForm1::Timer1Timer(QObject* sender) {
+  // A tick of the timer reckons from the reading the timer scheduled the
+  // next tick by; the one that creating the window runs reads the clock.
+  const WallTime now = sender == Timer1 ? Timer1->reading() : Application->system().clock.now();
+  const kelvaron::TimeOfAge time = kelvaron::updateage(agestate, kelvaron::local_time_value(now));
   const kelvaron::DisplayTexts texts = kelvaron::buildtexts(agestate, time);
   // Nothing is shown before every text is built, so the labels and the title
   // always belong to one tick, and a failed tick leaves the previous one up.

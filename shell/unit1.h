@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "age/age.h"
 #include "age/texts.h"
@@ -33,6 +32,3 @@ class TForm1 : public TForm {
 extern TForm1* Form1;
 extern kelvaron::AgeState agestate;
 extern std::uint8_t minimized;  // 0 or 1; changed only by the two notifications
-
-// Reads the local clock as a date-time value; tests hand in their own.
-extern std::function<double()> localclock;

@@ -2,22 +2,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
-
-#include "shell/platform/timer.h"
 
 TApplication* Application = nullptr;
 
 namespace {
-
-void show_critical_box(const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-  box.exec();
-}
-
-void show_box(const QString& caption, const QString& text) {
-  (TApplication::show_error_box ? TApplication::show_error_box : show_critical_box)(caption, text);
-}
 
 // The title before anything sets one: the program file's name up to its
 // first full stop, all but its first character in lower case.
@@ -29,13 +17,9 @@ QString default_title() {
 
 }  // namespace
 
-TApplication::TApplication() : title_(default_title()) {
-  Application = this;
-  TTimer::report_error = [this](const std::exception& error) { HandleException(error); };
-}
+TApplication::TApplication(System system) : system_(system), title_(default_title()) { Application = this; }
 
 TApplication::~TApplication() {
-  TTimer::report_error = nullptr;
   // Forms go first, so their timers stop before anything they use is gone.
   forms_.clear();
   Application = nullptr;
@@ -48,6 +32,7 @@ void TApplication::add_form(std::unique_ptr<TForm> form) {
 }
 
 int TApplication::Run(int show_mode) {
+  if (terminated_) return 0;  // asked to end before the loop ran
   if (main_form_ != nullptr) {
     switch (show_mode) {
       case show_maximized:
@@ -62,6 +47,15 @@ int TApplication::Run(int show_mode) {
   }
   QApplication::exec();
   return 0;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != main_form_ && window->isVisible()) window->close();
+  if (main_form_ != nullptr) main_form_->close();
+  // Ends every running event loop: an error box's as well as the main one.
+  QCoreApplication::exit(0);
 }
 
 void TApplication::Minimize() {
@@ -112,9 +106,9 @@ void TApplication::apply_title() {
 void TApplication::HandleException(const std::exception& error) {
   QString text = QString::fromUtf8(error.what());
   if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
-  show_box(title_, text);
+  system_.error_boxes.show(title_, text);
 }
 
 void TApplication::ShowFatalError(const std::exception& error) {
-  show_box(QStringLiteral("Anwendungsfehler"), QString::fromUtf8(error.what()));
+  system_.error_boxes.show(QStringLiteral("Anwendungsfehler"), QString::fromUtf8(error.what()));
 }

@@ -12,6 +12,7 @@
 
 #include "shell/platform/errors.h"
 #include "shell/platform/form.h"
+#include "shell/platform/system.h"
 
 // Show modes a starter may ask for; any other value shows the window normally.
 inline constexpr int show_maximized = 3;
@@ -20,7 +21,8 @@ inline constexpr int show_default = 10;
 
 class TApplication : public QObject {
  public:
-  TApplication();
+  // The application takes its clock, timers and error boxes from `system`.
+  explicit TApplication(System system = System::real());
   ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
@@ -34,6 +36,10 @@ class TApplication : public QObject {
   // Shows the main form as `show_mode` asks and runs the event loop until
   // the main form is closed. Returns the process exit code, 0.
   int Run(int show_mode);
+
+  // Ends the program as closing the main form does, with exit code 0; open
+  // error boxes are closed first.
+  void Terminate();
 
   // Minimizes or restores the main form; a call that changes nothing calls
   // no notification.
@@ -59,10 +65,9 @@ class TApplication : public QObject {
   void HandleException(const std::exception& error);
 
   // Shows an error that stops the program, captioned "Anwendungsfehler".
-  static void ShowFatalError(const std::exception& error);
+  void ShowFatalError(const std::exception& error);
 
-  // Seam for tests: how an error box is shown. Blocks until dismissed.
-  static inline std::function<void(const QString& caption, const QString& text)> show_error_box;
+  const System& system() const { return system_; }
 
   // Called by the main form when its window state changed.
   void main_form_state_changed(Qt::WindowStates old_state, Qt::WindowStates new_state);
@@ -73,10 +78,12 @@ class TApplication : public QObject {
   void minimized_transition();
   void restored_transition();
 
+  System system_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
   QString title_;
   bool iconic_ = false;
+  bool terminated_ = false;
 };
 
 // The one application object, while it exists.

@@ -1,26 +1,28 @@
 #include "shell/platform/timer.h"
 
-#include <QDateTime>
-#include <QTimerEvent>
+#include "shell/platform/application.h"
 
 namespace {
 
 // How long after the whole second a tick lands: enough to stay clear of
 // scheduling jitter, small enough that the seconds on screen never lag.
-constexpr int tick_margin_ms = 20;
+constexpr std::chrono::milliseconds tick_margin{20};
 
-std::int64_t system_wall_clock_ms() { return QDateTime::currentMSecsSinceEpoch(); }
-
-int start_precise_timer(QObject& receiver, int delay_ms) { return receiver.startTimer(delay_ms, Qt::PreciseTimer); }
+void report(const std::exception& error) {
+  if (Application != nullptr) Application->HandleException(error);
+}
 
 }  // namespace
 
-int next_tick_delay(std::int64_t now_ms, int interval_ms, int margin_ms) {
-  const std::int64_t into_interval = ((now_ms - margin_ms) % interval_ms + interval_ms) % interval_ms;  // [0, interval)
-  return static_cast<int>(interval_ms - into_interval);
+WallTime next_tick(WallTime after, std::chrono::milliseconds interval, std::chrono::milliseconds margin) {
+  const auto interval_start = after - (after.time_since_epoch() % interval + interval) % interval;
+  return interval_start + interval + margin;
 }
 
-TTimer::TTimer(QObject* owner) : QObject(owner) {}
+TTimer::TTimer(QObject* owner) : TTimer(owner, Application->system().clock, Application->system().alarms) {}
+
+TTimer::TTimer(QObject* owner, WallClock& clock, AlarmSource& alarms)
+    : QObject(owner), clock_(clock), alarms_(alarms) {}
 
 void TTimer::setOnTimer(TNotifyEvent handler) {
   on_timer_ = std::move(handler);
@@ -33,40 +35,39 @@ void TTimer::setEnabled(bool enabled) {
 }
 
 void TTimer::update() {
-  disarm();
-  if (enabled_ && interval_ > 0 && on_timer_) arm();
+  if (alarm_) alarm_->cancel();
+  if (enabled_ && interval_.count() > 0 && on_timer_) arm(clock_.now());
 }
 
 // A free-running interval timer fires at whatever fraction of the second it
 // happened to start on, so a clock display would lag by up to a second and,
-// with jitter near the edge, skip or repeat a second. Re-arming a single shot
-// for just past each whole interval of the wall clock keeps every tick right
-// after the second changes, and recovers by itself after a suspend.
-void TTimer::arm() {
-  const std::int64_t now = (wall_clock_ms ? wall_clock_ms : system_wall_clock_ms)();
-  const int delay = next_tick_delay(now, interval_, tick_margin_ms);
-  timer_id_ = (start_system_timer ? start_system_timer : start_precise_timer)(*this, delay);
-  if (timer_id_ == 0) throw EOutOfResources("Nicht genügend Timer verfügbar");
+// with jitter near the edge, skip or repeat a second. Setting a one-shot
+// alarm for just past each whole interval of the wall clock keeps every tick
+// right after the second changes.
+void TTimer::arm(WallTime after) {
+  if (!alarm_) alarm_ = alarms_.make([this](Alarm::Cause cause) { went_off(cause); });
+  due_ = next_tick(after, interval_, tick_margin);
+  if (!alarm_ || !alarm_->set(due_)) throw EOutOfResources("Nicht genügend Timer verfügbar");
 }
 
-void TTimer::disarm() {
-  if (timer_id_ != 0) killTimer(timer_id_);
-  timer_id_ = 0;
-}
-
-void TTimer::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != timer_id_) return QObject::timerEvent(event);
+void TTimer::went_off(Alarm::Cause cause) {
+  if (!enabled_ || !on_timer_) return;
+  reading_ = clock_.now();
+  // An alarm that went off a hair early still counts as due, so the next
+  // tick is the next interval's. After the clock was set, the old schedule
+  // means nothing: tick now, and from the next second on line up with the
+  // new seconds.
+  const WallTime after = cause == Alarm::Cause::reached ? std::max(reading_, due_) : reading_;
   // Re-armed before the handler runs, so ticks go on while a handler waits
   // in a nested event loop (an open message box).
-  disarm();
   try {
-    arm();
+    arm(after);
   } catch (const EOutOfResources& error) {
-    if (report_error) report_error(error);
+    report(error);
   }
   try {
     on_timer_(this);
   } catch (const std::exception& error) {
-    if (report_error) report_error(error);
+    report(error);
   }
 }

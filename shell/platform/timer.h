@@ -1,48 +1,49 @@
 // A timer that fires once per interval, each expiry landing just after the
-// wall clock passes a whole multiple of the interval.
+// wall clock passes a whole multiple of the interval, and at once when the
+// system clock is set.
 #pragma once
 
 #include <QObject>
-#include <cstdint>
-#include <exception>
-#include <functional>
+#include <chrono>
+#include <memory>
 
 #include "shell/platform/errors.h"
+#include "shell/platform/system.h"
 
-// Milliseconds from the wall-clock instant `now_ms` (ms since the epoch) to
-// `margin_ms` after the next whole multiple of `interval_ms`.
-// Preconditions: interval_ms > 0, margin_ms in [0, interval_ms).
-// Result in [1, interval_ms].
-int next_tick_delay(std::int64_t now_ms, int interval_ms, int margin_ms);
+// The instant of the tick after one at `after`: `margin` into the interval
+// that follows the one `after` lies in (intervals counted from the epoch),
+// so no two ticks ever fall into one interval. Preconditions: interval > 0,
+// margin in [0, interval).
+WallTime next_tick(WallTime after, std::chrono::milliseconds interval, std::chrono::milliseconds margin);
 
 class TTimer : public QObject {
  public:
+  // A timer on the clock and alarms of the application.
   explicit TTimer(QObject* owner);
+  TTimer(QObject* owner, WallClock& clock, AlarmSource& alarms);
 
   // Binding a handler starts the timer (it is enabled by default).
   // Throws EOutOfResources when the system has no timer to give.
   void setOnTimer(TNotifyEvent handler);
   void setEnabled(bool enabled);
   bool enabled() const { return enabled_; }
-  int interval() const { return interval_; }
+  int interval() const { return static_cast<int>(interval_.count()); }
 
-  // Seams for tests: the wall clock in ms since the epoch, and the call that
-  // obtains a system timer (returns 0 when none is available).
-  static inline std::function<std::int64_t()> wall_clock_ms;
-  static inline std::function<int(QObject& receiver, int delay_ms)> start_system_timer;
-  // Receives what a handler raised; the timer itself goes on. Set by the application.
-  static inline std::function<void(const std::exception& error)> report_error;
-
- protected:
-  void timerEvent(QTimerEvent* event) override;
+  // The wall clock as read at the current expiry: the next one is scheduled
+  // from it, and a handler reckons from it, so the two never disagree.
+  WallTime reading() const { return reading_; }
 
  private:
   void update();
-  void arm();
-  void disarm();
+  void arm(WallTime after);
+  void went_off(Alarm::Cause cause);
 
+  WallClock& clock_;
+  AlarmSource& alarms_;
+  std::unique_ptr<Alarm> alarm_;
   TNotifyEvent on_timer_;
   bool enabled_ = true;
-  int interval_ = 1000;
-  int timer_id_ = 0;
+  std::chrono::milliseconds interval_{1000};
+  WallTime due_{};      // the instant the alarm is set for
+  WallTime reading_{};  // the clock at the latest expiry
 };

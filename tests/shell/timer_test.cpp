@@ -2,89 +2,110 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimerEvent>
 #include <vector>
 
+#include "shell/platform/application.h"
+#include "tests/shell/fake_system.h"
+
+namespace kelvaron::test {
 namespace {
 
-TEST(NextTickDelay, LandsJustAfterTheNextWholeSecond) {
+using std::chrono::milliseconds;
+
+// One tick per second, each landing 20 ms into its second: the tick after
+// one at any instant is in the following second.
+TEST(NextTick, LandsJustAfterTheNextWholeSecond) {
   struct Row {
     const char* name;
-    std::int64_t now_ms;
-    int delay;
+    std::int64_t after_ms;
+    std::int64_t tick_ms;
   };
   const Row rows[] = {
-      {"exactly on the second: wait for the margin", 1'000'000, 20},
-      {"inside the margin: the same second's tick", 1'000'019, 1},
-      {"on the margin: the next second", 1'000'020, 1000},
-      {"just after the margin", 1'000'021, 999},
-      {"mid-second", 1'000'690, 330},
-      {"last millisecond of a second", 1'000'999, 21},
-      {"before the epoch", -310, 330},
+      {"exactly on the second", 1'000'000, 1'001'020},
+      {"inside the margin: not again in this second", 1'000'019, 1'001'020},
+      {"on the margin", 1'000'020, 1'001'020},
+      {"mid-second", 1'000'690, 1'001'020},
+      {"last millisecond of a second", 1'000'999, 1'001'020},
+      {"before the epoch", -310, 20},
+      {"a whole second before the epoch", -2'000, -980},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(next_tick_delay(row.now_ms, 1000, 20), row.delay);
-    EXPECT_EQ(((row.now_ms + row.delay - 20) % 1000 + 1000) % 1000, 0) << "lands 20 ms after a whole second";
+    EXPECT_EQ(epoch_ms(next_tick(at_epoch_ms(row.after_ms), milliseconds(1000), milliseconds(20))), row.tick_ms);
   }
 }
 
-// A timer whose clock and system timers are handed in: every expiry re-arms
-// for the next whole second of the clock as it reads then.
+// A timer on a clock and alarms the test holds: every expiry re-arms for the
+// next whole second of the clock as read at that expiry.
 class TimerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    TTimer::wall_clock_ms = [this] { return now_ms; };
-    TTimer::start_system_timer = [this](QObject& receiver, int delay) {
-      delays.push_back(delay);
-      last_id = receiver.startTimer(60'000);  // a real id that never fires during the test
-      return available ? last_id : 0;
-    };
-  }
-  void TearDown() override {
-    TTimer::wall_clock_ms = nullptr;
-    TTimer::start_system_timer = nullptr;
-    TTimer::report_error = nullptr;
-  }
-  void expire(TTimer& timer) {
-    QTimerEvent event(last_id);
-    QCoreApplication::sendEvent(&timer, &event);
-  }
+  TimerTest() { system.time = at_epoch_ms(5'000'690); }
 
-  std::int64_t now_ms = 5'000'690;
-  bool available = true;
-  int last_id = 0;
-  std::vector<int> delays;
+  FakeSystem system;
+  TApplication application{system.system()};  // receives what a handler raises
+  TTimer timer{nullptr};
+  std::vector<std::int64_t> readings;  // what the handler saw, in ms since the epoch
+
+  void count_ticks() {
+    timer.setOnTimer([this](QObject* sender) {
+      EXPECT_EQ(sender, &timer);
+      readings.push_back(epoch_ms(timer.reading()));
+    });
+  }
 };
 
 TEST_F(TimerTest, BindingAHandlerStartsIt) {
-  TTimer timer(nullptr);
-  EXPECT_TRUE(delays.empty());
-  timer.setOnTimer([](QObject*) {});
-  EXPECT_EQ(delays, std::vector<int>{330});
+  EXPECT_TRUE(system.settings.empty());
+  count_ticks();
+  EXPECT_EQ(system.settings, std::vector<std::int64_t>{5'001'020});
+  EXPECT_EQ(timer.interval(), 1000);
+  EXPECT_TRUE(timer.enabled());
 }
 
-TEST_F(TimerTest, ReArmsFromTheClockAtEachExpiry) {
-  TTimer timer(nullptr);
-  int ticks = 0;
-  timer.setOnTimer([&](QObject* sender) {
-    EXPECT_EQ(sender, &timer);
-    ++ticks;
-  });
-  now_ms = 5'001'021;  // fired a little late
-  expire(timer);
-  now_ms = 5'009'500;  // the machine was suspended for eight seconds
-  expire(timer);
-  EXPECT_EQ(ticks, 2);
-  EXPECT_EQ(delays, (std::vector<int>{330, 999, 520}));
+// The reading the handler reckons from is the one the next tick was
+// scheduled by, whatever the clock says by the time the handler reads it.
+TEST_F(TimerTest, EachTickIsScheduledFromTheReadingTheHandlerGets) {
+  count_ticks();
+  const struct {
+    const char* name;
+    std::int64_t went_off_ms;
+    Alarm::Cause cause;
+    std::int64_t next_ms;
+  } rows[] = {
+      {"on time", 5'001'021, Alarm::Cause::reached, 5'002'020},
+      {"late, after a busy moment", 5'002'700, Alarm::Cause::reached, 5'003'020},
+      {"a hair early: still the next second's tick", 5'003'019, Alarm::Cause::reached, 5'004'020},
+      {"the clock set inside a second's margin: not again in that second", 5'004'008, Alarm::Cause::clock_set,
+       5'005'020},
+      {"after eight seconds of suspend", 5'012'500, Alarm::Cause::reached, 5'013'020},
+      {"the clock set forward three hours", 15'812'345, Alarm::Cause::clock_set, 15'813'020},
+      {"the clock set back a day", 15'812'345 - 86'400'000, Alarm::Cause::clock_set, 15'813'020 - 86'400'000},
+  };
+  std::size_t ticks = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    system.go_off(at_epoch_ms(row.went_off_ms), row.cause);
+    ASSERT_EQ(readings.size(), ++ticks) << "one tick per expiry";
+    EXPECT_EQ(readings.back(), row.went_off_ms);
+    EXPECT_EQ(system.settings.back(), row.next_ms);
+    EXPECT_TRUE(system.alarms_made.front()->armed);
+  }
+}
+
+TEST_F(TimerTest, DisablingStopsIt) {
+  count_ticks();
+  timer.setEnabled(false);
+  EXPECT_FALSE(system.alarms_made.front()->armed);
+  system.go_off(at_epoch_ms(5'001'020));  // an expiry already on its way
+  EXPECT_TRUE(readings.empty());
+  timer.setEnabled(true);
+  EXPECT_TRUE(system.alarms_made.front()->armed);
 }
 
 TEST_F(TimerTest, NoSystemTimerIsAnError) {
-  available = false;
-  TTimer timer(nullptr);
+  system.timers_available = false;
   try {
-    timer.setOnTimer([](QObject*) {});
+    count_ticks();
     ADD_FAILURE() << "no error";
   } catch (const EOutOfResources& error) {
     EXPECT_STREQ(error.what(), "Nicht genügend Timer verfügbar");
@@ -92,14 +113,13 @@ TEST_F(TimerTest, NoSystemTimerIsAnError) {
 }
 
 TEST_F(TimerTest, AFailingHandlerIsReportedAndTheTimerGoesOn) {
-  std::vector<std::string> reported;
-  TTimer::report_error = [&](const std::exception& error) { reported.emplace_back(error.what()); };
-  TTimer timer(nullptr);
   timer.setOnTimer([](QObject*) { throw std::runtime_error("kaputt"); });
-  expire(timer);
-  expire(timer);
-  EXPECT_EQ(reported, (std::vector<std::string>{"kaputt", "kaputt"}));
-  EXPECT_EQ(delays.size(), 3u);
+  system.go_off(at_epoch_ms(5'001'020));
+  system.go_off(at_epoch_ms(5'002'020));
+  EXPECT_EQ(system.boxes, (std::vector<Box>{{"shell_test", "kaputt."}, {"shell_test", "kaputt."}}));
+  EXPECT_EQ(system.settings.size(), 3u);
+  EXPECT_TRUE(system.alarms_made.front()->armed);
 }
 
 }  // namespace
+}  // namespace kelvaron::test

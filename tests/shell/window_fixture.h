@@ -1,11 +1,10 @@
-// A fresh application with the main window's clock, system timers and error
-// boxes handed in, on Qt's offscreen platform.
+// A fresh application with the main window's clock, alarms and error boxes
+// handed in, on Qt's offscreen platform.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimerEvent>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -16,17 +15,16 @@
 #include "shell/platform/timer.h"
 #include "shell/unit1.h"
 #include "tests/age/reading.h"
+#include "tests/shell/fake_system.h"
 
 namespace kelvaron::test {
 
-struct Box {
-  QString caption;
-  QString text;
-  friend bool operator==(const Box&, const Box&) = default;
-};
-
-inline void PrintTo(const Box& box, std::ostream* out) {
-  *out << '[' << box.caption.toStdString() << "] " << box.text.toStdString();
+// The instant at which a clock in UTC (the zone the shell's tests run in)
+// reads `reading`.
+inline WallTime instant_of(const Reading& reading) {
+  using namespace std::chrono;
+  return sys_days{year{reading.year} / reading.month / reading.day} + hours{reading.hour} +
+         minutes{reading.minute} + seconds{reading.second} + milliseconds{reading.millisecond};
 }
 
 // What the window must show for a reading on a fresh start, from the reckoning itself.
@@ -46,39 +44,22 @@ class WindowTest : public testing::Test {
     agestate = {};
     minimized = 0;
     Form1 = nullptr;
-    localclock = [this] { return reading; };
-    TTimer::start_system_timer = [this](QObject& receiver, int) {
-      if (!timers_available) return 0;
-      ++timers_started;
-      timer_id = receiver.startTimer(60'000);  // a real id; the test fires it by hand
-      return timer_id;
-    };
-    TApplication::show_error_box = [this](const QString& caption, const QString& text) {
-      boxes.push_back({caption, text});
-    };
   }
 
   void TearDown() override {
     application.reset();
     Form1 = nullptr;
-    localclock = current_local_time;
-    TTimer::start_system_timer = nullptr;
-    TApplication::show_error_box = nullptr;
   }
 
   // Creates the application and its main window as the program does.
   void start(const Reading& at) {
-    reading = at.value();
-    application = std::make_unique<TApplication>();
+    system.time = instant_of(at);
+    application = std::make_unique<TApplication>(system.system());
     application->CreateForm(Form1);
   }
 
   // One expiry of Timer1 with the clock at `at`.
-  void tick(const Reading& at) {
-    reading = at.value();
-    QTimerEvent event(timer_id);
-    QCoreApplication::sendEvent(Form1->Timer1, &event);
-  }
+  void tick(const Reading& at) { system.go_off(instant_of(at)); }
 
   std::vector<QString> labels() const {
     return {Form1->Label1->text(), Form1->Label2->text(), Form1->Label3->text(), Form1->Label4->text()};
@@ -102,11 +83,8 @@ class WindowTest : public testing::Test {
     return QString::fromStdString(fresh_texts(at.value()).shorttext);
   }
 
-  double reading = 0;
-  bool timers_available = true;
-  int timer_id = 0;
-  int timers_started = 0;
-  std::vector<Box> boxes;
+  FakeSystem system;
+  std::vector<Box>& boxes = system.boxes;
   std::unique_ptr<TApplication> application;
 };
 

@@ -113,12 +113,12 @@ TEST_F(WindowTest, AnErrorInATickIsShownAndTheDisplayKept) {
   const Reading before_the_end{9999, 8, 1, 14, 1, 0, 0};  // the last whole day that recalculates cleanly
   start(before_the_end);
   const std::vector<QString> shown = labels();
-  const int armed_before = timers_started;
+  const std::size_t armed_before = system.settings.size();
 
   tick({9999, 8, 2, 0, 0, 0, 0});
   EXPECT_EQ(boxes, (std::vector<Box>{{"Kelvaron", "Ungültiges Argument zum Codieren des Datums."}}));
   EXPECT_EQ(labels(), shown);
-  EXPECT_EQ(timers_started, armed_before + 1) << "the timer was not re-armed";
+  EXPECT_EQ(system.settings.size(), armed_before + 1) << "the timer was not re-armed";
 
   const Reading a_second_later{9999, 8, 2, 0, 0, 1, 0};
   tick(a_second_later);
@@ -144,9 +144,9 @@ TEST_F(WindowTest, AnErrorInTheCreationHookLeavesTheWindowUp) {
 }
 
 TEST_F(WindowTest, NoTimerMeansNoWindowAndExitCodeOne) {
-  timers_available = false;
-  reading = eighteenth_birthday.value();
-  EXPECT_EQ(run_program(show_default), 1);
+  system.timers_available = false;
+  system.time = instant_of(eighteenth_birthday);
+  EXPECT_EQ(run_program(show_default, system.system()), 1);
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(
       boxes,
