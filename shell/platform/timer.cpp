@@ -54,10 +54,11 @@ void TTimer::went_off(Alarm::Cause cause) {
   if (!enabled_ || !on_timer_) return;
   reading_ = clock_.now();
   // An alarm that went off a hair early still counts as due, so the next
-  // tick is the next interval's. After the clock was set, the old schedule
-  // means nothing: tick now, and from the next second on line up with the
-  // new seconds.
-  const WallTime after = cause == Alarm::Cause::reached ? std::max(reading_, due_) : reading_;
+  // tick is the next interval's. Otherwise the schedule goes on from the
+  // reading: after the clock was set, whether the alarm learnt of it or
+  // not, the old schedule means nothing.
+  const bool a_hair_early = cause == Alarm::Cause::reached && reading_ < due_ && due_ - reading_ <= tick_margin;
+  const WallTime after = a_hair_early ? due_ : reading_;
   // Re-armed before the handler runs, so ticks go on while a handler waits
   // in a nested event loop (an open message box).
   try {

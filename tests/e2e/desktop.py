@@ -662,14 +662,20 @@ class Program:
             "DISPLAY": self.desktop.display,
         })
         env.update(self.extra_environment)
-        return env
+        # None in the extra environment takes a variable away.
+        return {key: value for key, value in env.items() if value is not None}
+
+    def command(self):
+        """The command line that starts the program."""
+        return [self.binary]
 
     def start(self):
         # Whole seconds: the faked seconds turn with the real ones.
         self.offset = math.ceil(self.start_epoch - time.time())
         self.stderr_path = os.path.join(self.desktop.directory, f"kelvaron-{time.monotonic_ns()}.log")
         self._stderr = open(self.stderr_path, "wb")
-        self.process = spawn([self.binary], env=self.environment(), stdin=subprocess.DEVNULL,
+        environment = self.environment()
+        self.process = spawn(self.command(), env=environment, stdin=subprocess.DEVNULL,
                              stdout=self._stderr, stderr=self._stderr)
         return self
 
@@ -799,10 +805,10 @@ class DesktopTestCase(unittest.TestCase):
         cls.replay = Replay(os.environ["KELVARON_REPLAY_BIN"])
 
     @contextlib.contextmanager
-    def running(self, start_at, environment=None):
+    def running(self, start_at, environment=None, program_class=Program):
         """Runs the program with its clock at the local reading `start_at`, once its window is up;
-        `environment` adds to or overrides the program's environment."""
-        program = Program(self.desktop, self.binary, start_at, environment).start()
+        `environment` adds to or overrides the program's environment (None removes a variable)."""
+        program = program_class(self.desktop, self.binary, start_at, environment).start()
         try:
             program.wait_for_window()
             yield program

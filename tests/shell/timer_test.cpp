@@ -78,6 +78,7 @@ TEST_F(TimerTest, EachTickIsScheduledFromTheReadingTheHandlerGets) {
       {"the clock set inside a second's margin: not again in that second", 5'004'008, Alarm::Cause::clock_set,
        5'005'020},
       {"after eight seconds of suspend", 5'012'500, Alarm::Cause::reached, 5'013'020},
+      {"the clock set back an hour, and the alarm not told", 1'413'030, Alarm::Cause::reached, 1'414'020},
       {"the clock set forward three hours", 15'812'345, Alarm::Cause::clock_set, 15'813'020},
       {"the clock set back a day", 15'812'345 - 86'400'000, Alarm::Cause::clock_set, 15'813'020 - 86'400'000},
   };
