@@ -4,7 +4,7 @@ folder of that tree, and checks it as dpkg, a desktop, a software centre and
 lintian see it: what it holds, what it declares, and that its desktop entry
 and AppStream data are valid as packaged.
 
-usage: test_package.py BUILD_DIR VERSION
+usage: test_package.py BUILD_DIR VERSION CPACK
 """
 
 import os
@@ -31,7 +31,6 @@ CONTENTS = [
 ]
 
 TOOLS = {
-    "cpack": "cmake",
     "dpkg-deb": "dpkg",
     "dpkg-shlibdeps": "dpkg-dev",
     "desktop-file-validate": "desktop-file-utils",
@@ -68,6 +67,7 @@ def png_size(path):
 class PackageTest(unittest.TestCase):
     build_dir = ""
     version = ""
+    cpack = ""
 
     @classmethod
     def setUpClass(cls):
@@ -77,7 +77,7 @@ class PackageTest(unittest.TestCase):
         cls.scratch = os.path.join(cls.build_dir, "package-scratch")
         shutil.rmtree(cls.scratch, ignore_errors=True)
         os.makedirs(cls.scratch)
-        status, output = run("cpack", "-G", "DEB", "--config", os.path.join(cls.build_dir, "CPackConfig.cmake"),
+        status, output = run(cls.cpack, "-G", "DEB", "--config", os.path.join(cls.build_dir, "CPackConfig.cmake"),
                              "-B", cls.scratch)
         debs = [name for name in os.listdir(cls.scratch) if name.endswith(".deb")]
         if status != 0 or len(debs) != 1:
@@ -151,7 +151,7 @@ class PackageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__.strip().splitlines()[-1])
-    PackageTest.build_dir, PackageTest.version = sys.argv[1], sys.argv[2]
+    PackageTest.build_dir, PackageTest.version, PackageTest.cpack = sys.argv[1:]
     unittest.main(argv=sys.argv[:1], verbosity=2)
