@@ -18,7 +18,7 @@ void substitute_fonts() { QFont::insertSubstitutions("ParkAvenue BT", {"Z003", "
 int run_program(int show_mode, System system) {
   Q_INIT_RESOURCE(kelvaron);  // the icon lives in a static library
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
-  QGuiApplication::setDesktopFileName(QStringLiteral("kelvaron"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kelvaron"));
   substitute_fonts();
 
   TApplication application(system);
