@@ -33,8 +33,7 @@ class TForm : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  void centre_when_framed(int attempts_left, int settled_polls);
-  QPoint centred_client_position(const QMargins& frame, qreal ratio) const;
+  void centre_once();
 
   QString caption_;
   bool centring_pending_ = true;

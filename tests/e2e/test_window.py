@@ -2,9 +2,9 @@
 
 import unittest
 
-from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, active_window, client_rect,
-                     close_button_centre, drag, settled_frame, wait_for, window_property, window_text_property,
-                     xdotool)
+from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, Program, active_window, client_rect,
+                     close_button_centre, drag, frame_extents, frame_rect, settled_frame, wait_for, window_property,
+                     window_text_property, xdotool)
 
 CLIENT_SIZE = (520, 204)
 
@@ -24,6 +24,27 @@ class WindowTest(DesktopTestCase):
         self.assertEqual((frame.x, frame.y),
                          ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2),
                          f"frame {frame} on a {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen")
+
+    def test_a_move_right_after_showing_is_kept(self):
+        # Moved the moment it sits framed at the centre: the centring, done
+        # by then, leaves the window where it was put.
+        program = Program(self.desktop, self.binary, "2024-08-02 16:30:00").start()
+        self.addCleanup(program.stop)
+
+        def framed_at_the_centre():
+            program.check_running()
+            windows = program.visible_windows()
+            if len(windows) != 1 or frame_extents(windows[0]) is None:
+                return None
+            frame = frame_rect(windows[0])
+            centred = (frame.x, frame.y) == ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2)
+            return windows[0] if centred else None
+
+        window = wait_for(framed_at_the_centre, 30, "the window framed at the centre", interval=0.005)
+        xdotool("windowmove", window, 100, 80)
+        wait_for(lambda: settled_frame(window).x < 200, 10, "the window to move")
+        frame = settled_frame(window)
+        self.assertLess((frame.x, frame.y), (200, 200), f"moved back to {frame}")
 
     def test_scales_as_a_whole_on_a_high_resolution_screen(self):
         # 192 dpi, as a desktop announces it through Xft.dpi: twice the size in

@@ -1,0 +1,96 @@
+#include "shell/platform/centring.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+#include "shell/platform/x11_frame.h"
+
+namespace {
+
+// How often the window is looked at while the window manager frames it.
+constexpr int look_interval_ms = 20;
+
+bool on_x11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+}  // namespace
+
+QPoint centred_client_position(const QRect& desktop, const QSize& client, const QMargins& frame, qreal ratio) {
+  const auto device = [ratio](int independent) { return qRound(independent * ratio); };
+  const int frame_width = device(client.width()) + frame.left() + frame.right();
+  const int frame_height = device(client.height()) + frame.top() + frame.bottom();
+  const int x = device(desktop.x()) + std::max(0, (device(desktop.width()) - frame_width) / 2) + frame.left();
+  const int y = device(desktop.y()) + std::max(0, (device(desktop.height()) - frame_height) / 2) + frame.top();
+  return {qRound(x / ratio), qRound(y / ratio)};
+}
+
+CentringWait::Step CentringWait::look(const Look& now) {
+  if (!now.frame) {
+    if (!looked_) {
+      looked_ = true;
+      return {centre_(QMargins())};  // by the client area, until the frame is known
+    }
+    return {std::nullopt, ++frameless_looks_ >= looks_without_frame};
+  }
+  looked_ = true;
+  const QPoint target = centre_(*now.frame);
+  if (target != target_) {  // the frame has just become known, or changed
+    target_ = target;
+    seen_at_target_ = false;
+    settled_ = 0;
+  }
+  if (now.position == target) {
+    seen_at_target_ = true;
+    return {std::nullopt, ++settled_ >= looks_to_settle};
+  }
+  // Moved away from the centre after it got there: the person put it
+  // elsewhere, and it stays where they put it.
+  if (seen_at_target_) return {std::nullopt, true};
+  if (placements_ == placements) return {std::nullopt, true};
+  ++placements_;
+  return {target};
+}
+
+Centring::Centring(QWidget& window)
+    : QObject(&window), window_(window), wait_([this](const QMargins& frame) { return centre(frame); }) {
+  timer_.setInterval(look_interval_ms);
+  connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+}
+
+// On X11 the frame is known only once the window manager has framed the
+// mapped window, and its own placement may land after ours; elsewhere the
+// toolkit knows the frame, or there is none, and one placement does.
+void Centring::start() {
+  look();
+  if (on_x11() && x11_window_manager_announces_frames()) timer_.start();
+}
+
+void Centring::look() {
+  if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return timer_.stop();
+  const qreal ratio = window_.devicePixelRatioF();
+  std::optional<QMargins> frame;
+  QPoint position = window_.geometry().topLeft();
+  if (on_x11()) {
+    frame = x11_frame_extents(window_);
+    if (const std::optional<QPoint> device = x11_client_position(window_))
+      position = QPoint(qRound(device->x() / ratio), qRound(device->y() / ratio));
+  } else {
+    // Qt's own idea of the frame, in device pixels.
+    const QRect outer = window_.frameGeometry();
+    const QRect inner = window_.geometry();
+    frame = QMargins(qRound((inner.left() - outer.left()) * ratio), qRound((inner.top() - outer.top()) * ratio),
+                     qRound((outer.right() - inner.right()) * ratio), qRound((outer.bottom() - inner.bottom()) * ratio));
+  }
+  const CentringWait::Step step = wait_.look({frame, position});
+  if (step.place_at) place(*step.place_at);
+  if (step.done) timer_.stop();
+}
+
+QPoint Centring::centre(const QMargins& frame) const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return window_.geometry().topLeft();
+  return centred_client_position(screen->virtualGeometry(), window_.size(), frame, window_.devicePixelRatioF());
+}
+
+void Centring::place(QPoint position) { window_.setGeometry(QRect(position, window_.size())); }
