@@ -23,6 +23,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -539,8 +540,13 @@ HEADING = "Wie alt ist Mirtu jetzt eigentlich schon?"
 class Label:
     """A label as a screen reader reports it; `x`, `y` relative to the window's client area."""
 
-    def __init__(self, text, x, y, width, height, showing):
+    def __init__(self, text, x, y, width, height, showing, accessible=None):
         self.text, self.x, self.y, self.width, self.height, self.showing = text, x, y, width, height, showing
+        self.accessible = accessible
+
+    def current_text(self):
+        """The label's text now, read afresh."""
+        return self.accessible.get_name()
 
     def __repr__(self):
         hidden = "" if self.showing else " hidden"
@@ -601,6 +607,91 @@ class Replay:
             if second in result:
                 result[second].append(answer)
         return result
+
+
+class Timeline:
+    """What one run of the program shows, second by second (faked epoch), from its start on."""
+
+    def __init__(self, replay, start_epoch, seconds):
+        first = math.floor(start_epoch)
+        self.first, self.last = first - 1, first + seconds
+        self.answers = replay.answers_by_second(start_epoch, range(self.first, self.last + 1))
+
+    def texts(self, key, second):
+        """The texts `key` of kelvaron-replay's answers that a tick within `second` may show."""
+        return {answer[key] for answer in self.answers.get(second, ())}
+
+    def seconds_of(self, key, text):
+        """The seconds within which a tick shows `text` as `key`."""
+        return {second for second, answers in self.answers.items() if any(answer[key] == text for answer in answers)}
+
+    def order(self, key):
+        """Each text `key` takes, by its place in the order they follow one another."""
+        order = {}
+        for second in sorted(self.answers):
+            for answer in self.answers[second]:
+                order.setdefault(answer[key], len(order))
+        return order
+
+
+class Clock:
+    """The window's clock line, read over and over, and the seconds it stands for.
+
+    Deadlines counted on this clock are counted in the program's own ticks:
+    a loaded machine delays them together with everything the test waits for.
+    """
+
+    def __init__(self, program, label, timeline):
+        self.program, self.label, self.timeline = program, label, timeline
+        self._seconds = {}  # clock line -> its seconds, looked up once
+
+    def read(self):
+        """One reading: (faked time before it, the clock line, faked time after it)."""
+        before = self.program.faked()
+        text = self.label.current_text()
+        return before, text, self.program.faked()
+
+    def seconds_of(self, text):
+        if text not in self._seconds:
+            self._seconds[text] = self.timeline.seconds_of("clocktext", text)
+        return self._seconds[text]
+
+    def second(self):
+        """The second of the last tick shown."""
+        text = self.label.current_text()
+        seconds = self.seconds_of(text)
+        if not seconds:
+            raise AssertionError(f"the clock line {text!r} is no reading from {local_reading(self.timeline.first)} "
+                                 f"to {local_reading(self.timeline.last)}")
+        return max(seconds)
+
+    def wait_for_second(self, second, timeout=90):
+        """Waits until the clock line shows `second` or a later one."""
+        wait_for(lambda: self.second() >= second, timeout, f"the clock line to reach {local_reading(second)}",
+                 interval=0.02)
+
+    def within_ticks(self, condition, ticks, what):
+        """Polls `condition` until it returns something true, and returns that.
+
+        Fails naming `what` once the clock line has moved on by `ticks`
+        seconds from where it stood at the call while `condition` still
+        returned something false.
+        """
+        start = self.second()
+
+        def describe(value):
+            return what(value) if callable(what) else what
+
+        def check():
+            # The clock first: a false condition read after it was false once that tick had landed.
+            shown = self.second()
+            value = condition()
+            if not value and shown >= start + ticks:
+                raise AssertionError(f"{ticks} ticks went by ({local_reading(start)} to {local_reading(shown)}) "
+                                     f"without {describe(value)}")
+            return value
+
+        return wait_for(check, 30 + 2 * ticks, lambda value: f"{describe(value)}; the clock line stopped moving")
 
 
 # ---------------------------------------------------------------------------
@@ -702,31 +793,65 @@ class Program:
             return log.read().decode(errors="replace")
 
     def labels(self):
-        """The labels of the window, in tree order; [] while the window is not on the bus yet."""
+        """The labels of the window in tree order, placed in its client area; [] while the window is not on the bus yet.
+
+        Places come from the accessibility bus alone, relative to the window's
+        own extents there: the labels and the window are then read from the
+        same account of the window's place, which the window manager's view
+        (xwininfo) may lead or trail while the window moves. A pass during
+        which the window moved is read again.
+        """
         Atspi = atspi()
         application = accessible_application(self.process.pid)
         if application is None:
             return []
-        origin = client_rect(self.window)
-        labels = []
-        for accessible in accessible_descendants(application):
-            if accessible.get_role() != Atspi.Role.LABEL:
-                continue
-            extents = accessible.get_extents(Atspi.CoordType.SCREEN)
-            showing = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
-            labels.append(Label(accessible.get_name(), extents.x - origin.x, extents.y - origin.y,
-                                extents.width, extents.height, showing))
-        return labels
 
-    def lines(self):
-        """The labels of LINES by their text key: the label at each place, its text "" while hidden."""
-        labels = self.labels()
-        lines = {}
-        for key, x, y in LINES:
-            found = [label for label in labels if (label.x, label.y) == (x, y)]
-            if len(found) != 1:
-                raise AssertionError(f"not one label at {x},{y} for the {key}: {labels}")
-            lines[key] = found[0]
+        def one_pass():
+            labels = []
+            for index in range(application.get_child_count()):
+                window = application.get_child_at_index(index)
+                if window is None:
+                    continue
+                origin = window.get_extents(Atspi.CoordType.SCREEN)
+                found = []
+                for accessible in accessible_descendants(window):
+                    if accessible.get_role() != Atspi.Role.LABEL:
+                        continue
+                    extents = accessible.get_extents(Atspi.CoordType.SCREEN)
+                    showing = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+                    found.append(Label(accessible.get_name(), extents.x - origin.x, extents.y - origin.y,
+                                       extents.width, extents.height, showing, accessible))
+                moved_to = window.get_extents(Atspi.CoordType.SCREEN)
+                if (moved_to.x, moved_to.y) != (origin.x, origin.y):
+                    return None
+                labels += found
+            return (labels,)
+
+        return wait_for(one_pass, 10, "a reading of the labels while the window stays in place")[0]
+
+    def lines(self, timeout=5):
+        """The labels of LINES by their text key: the label at each place, its text "" while hidden.
+
+        A reading without exactly one label at each place is read again, so a
+        label misplaced for good fails after `timeout` seconds, while a single
+        odd reading is only noted on standard error, where it stays on record.
+        """
+        mismatches = []
+
+        def attempt():
+            labels = self.labels()
+            lines = {}
+            for key, x, y in LINES:
+                found = [label for label in labels if (label.x, label.y) == (x, y)]
+                if len(found) != 1:
+                    mismatches.append(f"not one label at {x},{y} for the {key}: {labels}")
+                    return None
+                lines[key] = found[0]
+            return lines
+
+        lines = wait_for(attempt, timeout, lambda _: mismatches[-1])
+        for mismatch in mismatches:
+            print(f"note: read the labels again after a reading with {mismatch}", file=sys.stderr)
         return lines
 
     def read_texts(self):
@@ -744,6 +869,10 @@ class Program:
             return (before, first, after) if first == second else None
 
         return wait_for(attempt, 10, "two equal readings of the labels in a row")
+
+    def clock(self, timeline):
+        """A Clock reading this run's clock line."""
+        return Clock(self, self.lines()["clocktext"], timeline)
 
     def wait_for_exit(self, timeout=15):
         try:
@@ -818,6 +947,14 @@ class DesktopTestCase(unittest.TestCase):
     def launch(self, start_at):
         """Like running(), for the rest of the test."""
         return self.enterContext(self.running(start_at))
+
+    def timeline(self, program, seconds=300):
+        """What `program` shows over its first `seconds`, from kelvaron-replay."""
+        return Timeline(self.replay, program.start_epoch, seconds)
+
+    def clock(self, program, seconds=300):
+        """The clock line of `program`, with the texts of its first `seconds` to tell its seconds by."""
+        return program.clock(self.timeline(program, seconds))
 
     def open_other_window(self, x, y):
         """Opens an ordinary, resizable window of another program at (x, y); returns its id."""
