@@ -385,10 +385,12 @@ def xdotool(*args):
 
 
 class PropertySpy:
-    """Follows properties of one window with `xprop -spy`, every change timestamped.
+    """Follows properties of one window with `xprop -spy`.
 
     changes is a list of (time.monotonic(), name, value), the value as in
-    window_property; the first entries are the values when spying began.
+    window_property, in the order the X server made the changes (one
+    connection gets its events in order); the first entries are the values
+    when spying began. Tests judge by that order, not by the times.
     """
 
     def __init__(self, window, *names):
@@ -427,23 +429,36 @@ class PropertySpy:
         with self._lock:
             return list(self.changes)
 
-    def current(self, name):
-        values = [value for _, entry_name, value in self.snapshot() if entry_name == name]
-        return values[-1] if values else None
+    def mark(self):
+        """The place in the reports from which on later ones count; reports keep the X server's order."""
+        return len(self.snapshot())
 
-    def values(self, name, after=-math.inf):
-        """The (time, value) of `name` reported after the time `after`."""
-        return [(when, value) for when, entry_name, value in self.snapshot() if entry_name == name and when > after]
+    def first(self, name, matches, since=0):
+        """The place of the first report of `name` from the place `since` on whose value `matches`, or None."""
+        for place, (_, entry_name, value) in enumerate(self.snapshot()[since:], since):
+            if entry_name == name and matches(value):
+                return place
+        return None
 
-    def holding_since(self, name, matches):
-        """The time since which every report of `name` has a value for which `matches` is true, or None."""
-        since = None
-        for when, value in self.values(name):
-            if not matches(value):
-                since = None
-            elif since is None:
-                since = when
-        return since
+    def wait_for_first(self, name, matches, since, what, timeout=10):
+        """Waits for a report that first() finds and returns its place."""
+        places = []
+
+        def reported():
+            place = self.first(name, matches, since)
+            places.append(place)
+            return place is not None
+
+        wait_for(reported, timeout, lambda _: f"{what}; reports {self.reported_since(since)}")
+        return places[-1]
+
+    def reported_since(self, since):
+        """The (name, value) reports from the place `since` on, for messages."""
+        return [(name, value) for _, name, value in self.snapshot()[since:]]
+
+    def reports(self, name, since=0):
+        """The values of `name` reported from the place `since` on."""
+        return [value for _, entry_name, value in self.snapshot()[since:] if entry_name == name]
 
     def stop(self):
         _end(self._process)
@@ -657,13 +672,18 @@ class Clock:
         return self._seconds[text]
 
     def second(self):
-        """The second of the last tick shown."""
+        """The second of the last tick shown.
+
+        A reading right at a whole second may still give the line of the
+        second before (the reckoning truncates), so a line can belong to two
+        seconds; a tick lands after the turn, in the first of them.
+        """
         text = self.label.current_text()
         seconds = self.seconds_of(text)
         if not seconds:
             raise AssertionError(f"the clock line {text!r} is no reading from {local_reading(self.timeline.first)} "
                                  f"to {local_reading(self.timeline.last)}")
-        return max(seconds)
+        return min(seconds)
 
     def wait_for_second(self, second, timeout=90):
         """Waits until the clock line shows `second` or a later one."""
