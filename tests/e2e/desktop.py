@@ -327,6 +327,21 @@ def settled_frame(window, timeout=10):
     return wait_for(settled, timeout, lambda _: f"the frame to settle; last {readings[-3:]}", interval=0.1)
 
 
+def centred_frame(window, tolerance=0, timeout=10):
+    """The window's frame once it sits at the centre of the screen, as the integer halves of the room left over
+    (within `tolerance` pixels either way); the program centres it once the window manager has framed it."""
+    frames = []
+
+    def centred():
+        frames.append(frame_rect(window))
+        frame = frames[-1]
+        centre = ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2)
+        return frame if max(abs(frame.x - centre[0]), abs(frame.y - centre[1])) <= tolerance else None
+
+    return wait_for(centred, timeout,
+                    lambda _: f"the frame centred on the {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen; last {frames[-1]}")
+
+
 def drag(from_x, from_y, to_x, to_y, steps=10):
     """Presses the left button at one point, moves to another in steps and releases it there.
 
