@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ QColor face() { return QApplication::palette().color(QPalette::Button); }
 // One line of the window as designed.
 struct Line {
   const char* name;
+  const char* key;  // for file names
   QLabel* control;
   QPoint text_at;  // top-left corner of the text in the client area
   QFont font;
@@ -45,12 +47,17 @@ std::vector<Line> designed_lines(const std::vector<QString>& texts) {
   const QFont arial = designed_font("Arial", 20);
   return {
       // The heading's text sits inside its border of two pixels.
-      {"heading", Form1->StaticText1, {24 + 2, 16 + 2}, designed_font("Arial", 16),
-       QApplication::palette().color(QPalette::WindowText), QStringLiteral("Wie alt ist Mirtu jetzt eigentlich schon?")},
-      {"years line", Form1->Label1, {24, 48}, arial, purple, texts[0]},
-      {"weeks line", Form1->Label3, {24, 88}, arial, purple, texts[2]},
-      {"greeting", Form1->Label4, {48, 120}, designed_font("ParkAvenue BT", 20), red, texts[3]},
-      {"clock line", Form1->Label2, {24, 160}, arial, purple, texts[1]},
+      {"heading",
+       "heading",
+       Form1->StaticText1,
+       {24 + 2, 16 + 2},
+       designed_font("Arial", 16),
+       QApplication::palette().color(QPalette::WindowText),
+       QStringLiteral("Wie alt ist Mirtu jetzt eigentlich schon?")},
+      {"years line", "years", Form1->Label1, {24, 48}, arial, purple, texts[0]},
+      {"weeks line", "weeks", Form1->Label3, {24, 88}, arial, purple, texts[2]},
+      {"greeting", "greeting", Form1->Label4, {48, 120}, designed_font("ParkAvenue BT", 20), red, texts[3]},
+      {"clock line", "clock", Form1->Label2, {24, 160}, arial, purple, texts[1]},
   };
 }
 
@@ -81,6 +88,20 @@ QRect ink_box(const QImage& picture) {
   return box;
 }
 
+// The pixel of `area` farthest from the face colour: the colour a text is drawn in.
+QRgb strongest_ink(const QImage& picture, const QRect& area) {
+  const QRgb background = face().rgb();
+  const auto distance = [background](QRgb pixel) {
+    return std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background)) +
+           std::abs(qBlue(pixel) - qBlue(background));
+  };
+  QRgb strongest = background;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (distance(picture.pixel(x, y)) > distance(strongest)) strongest = picture.pixel(x, y);
+  return strongest;
+}
+
 std::string rgb(QRgb pixel) {
   char text[32];
   std::snprintf(text, sizeof text, "RGB(%d,%d,%d)", qRed(pixel), qGreen(pixel), qBlue(pixel));
@@ -107,9 +128,11 @@ std::string differences(const QImage& shown, const QImage* wanted, const QRegion
 }
 
 // Keeps both pictures for a look when they differ.
-std::string keep(const QImage& shown, const QImage& wanted, const std::string& name) {
-  const QString folder = QString::fromStdString(testing::TempDir());
-  const QString stem = QDir(folder).filePath(QStringLiteral("kelvaron-%1").arg(QString::fromStdString(name)));
+std::string keep(const QImage& shown, const QImage& wanted, const char* part) {
+  const QString name = QString::fromStdString(testing::UnitTest::GetInstance()->current_test_info()->name())
+                           .section(QLatin1Char('/'), -1);
+  const QString stem = QDir(QString::fromStdString(testing::TempDir()))
+                           .filePath(QStringLiteral("kelvaron-%1-%2").arg(name, QLatin1String(part)));
   shown.save(stem + QStringLiteral("-shown.png"));
   wanted.save(stem + QStringLiteral("-designed.png"));
   return " (pictures: " + stem.toStdString() + "-shown.png and -designed.png)";
@@ -150,6 +173,9 @@ TEST_P(WindowPicture, ShowsEveryLineWholeInPlaceAndColourAndNothingElse) {
     const QImage alone = designed_picture({&line});
     const QRect box = ink_box(alone);
     ASSERT_FALSE(box.isEmpty());
+    if (row.years != nullptr && line.control == Form1->Label1) {
+      ASSERT_EQ(box.right(), client_size.width() - 1) << "the case needs a years text that runs past the right edge";
+    }
     // Exactly the design inside the text's box: a text cut short, moved, in
     // another font or colour, or partly covered by another label differs.
     const std::string wrong = differences(shown, &alone, box);
@@ -157,11 +183,11 @@ TEST_P(WindowPicture, ShowsEveryLineWholeInPlaceAndColourAndNothingElse) {
                          << line.font.family().toStdString() << " " << line.font.pointSize() << " pt, "
                          << rgb(line.colour.rgb()) << ", at (" << line.text_at.x() << "," << line.text_at.y()
                          << ") within " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
-                         << keep(shown, alone, std::string(row.name) + "-" + line.name);
+                         << "; drawn there in " << rgb(strongest_ink(shown, box)) << keep(shown, alone, line.key);
     drawn += box;
   }
   EXPECT_EQ(differences(shown, nullptr, QRegion(QRect(QPoint(), client_size)) - drawn), "")
-      << "something shows where the window's face is empty" << keep(shown, designed_picture(everything), std::string(row.name) + "-face");
+      << "something shows where the window's face is empty" << keep(shown, designed_picture(everything), "face");
 
   // No label's box lies over another's: the labels paint their own
   // background, so an overlap hides a text as soon as it reaches there.
