@@ -524,15 +524,29 @@ def taskbar_icon_name(window):
 # The accessibility tree, read as a screen reader reads it.
 
 
+# libatspi waits 0.8 s for an application's answer (15 s while the
+# application is new to it), and then answers some calls with nothing rather
+# than an error: no child, an empty name. A label would go missing from a
+# reading whenever a loaded machine keeps the program from answering for that
+# long, so the program is given as long as the tests wait for anything.
+ACCESSIBILITY_ANSWER_TIMEOUT_MS = 20_000
+
+_atspi = None
+
+
 def atspi():
     """The AT-SPI client library; loaded only once the desktop's bus exists."""
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore", ImportWarning)  # gi's importer predates exec_module
-        import gi
+    global _atspi
+    if _atspi is None:
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", ImportWarning)  # gi's importer predates exec_module
+            import gi
 
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-    return Atspi
+            gi.require_version("Atspi", "2.0")
+            from gi.repository import Atspi
+        Atspi.set_timeout(ACCESSIBILITY_ANSWER_TIMEOUT_MS, ACCESSIBILITY_ANSWER_TIMEOUT_MS)
+        _atspi = Atspi
+    return _atspi
 
 
 def accessible_application(pid):
@@ -546,11 +560,20 @@ def accessible_application(pid):
     return None
 
 
-def accessible_descendants(accessible):
+class UnreadableTree(Exception):
+    """An accessible named a child that could not be had."""
+
+
+def accessible_children(accessible):
     for index in range(accessible.get_child_count()):
         child = accessible.get_child_at_index(index)
         if child is None:
-            continue
+            raise UnreadableTree(f"no child {index} of the {accessible.get_role_name()} {accessible.get_name()!r}")
+        yield child
+
+
+def accessible_descendants(accessible):
+    for child in accessible_children(accessible):
         yield child
         yield from accessible_descendants(child)
 
@@ -841,28 +864,35 @@ class Program:
         if application is None:
             return []
 
+        failures = []
+
         def one_pass():
             labels = []
-            for index in range(application.get_child_count()):
-                window = application.get_child_at_index(index)
-                if window is None:
-                    continue
-                origin = window.get_extents(Atspi.CoordType.SCREEN)
-                found = []
-                for accessible in accessible_descendants(window):
-                    if accessible.get_role() != Atspi.Role.LABEL:
-                        continue
-                    extents = accessible.get_extents(Atspi.CoordType.SCREEN)
-                    showing = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
-                    found.append(Label(accessible.get_name(), extents.x - origin.x, extents.y - origin.y,
-                                       extents.width, extents.height, showing, accessible))
-                moved_to = window.get_extents(Atspi.CoordType.SCREEN)
-                if (moved_to.x, moved_to.y) != (origin.x, origin.y):
-                    return None
-                labels += found
+            try:
+                for window in accessible_children(application):
+                    origin = window.get_extents(Atspi.CoordType.SCREEN)
+                    found = []
+                    for accessible in accessible_descendants(window):
+                        if accessible.get_role() != Atspi.Role.LABEL:
+                            continue
+                        extents = accessible.get_extents(Atspi.CoordType.SCREEN)
+                        showing = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+                        found.append(Label(accessible.get_name(), extents.x - origin.x, extents.y - origin.y,
+                                           extents.width, extents.height, showing, accessible))
+                    moved_to = window.get_extents(Atspi.CoordType.SCREEN)
+                    if (moved_to.x, moved_to.y) != (origin.x, origin.y):
+                        failures.append(f"the window moved from {origin.x},{origin.y} to {moved_to.x},{moved_to.y}")
+                        return None
+                    labels += found
+            except UnreadableTree as unreadable:
+                failures.append(str(unreadable))
+                return None
             return (labels,)
 
-        return wait_for(one_pass, 10, "a reading of the labels while the window stays in place")[0]
+        labels = wait_for(one_pass, 10, lambda _: f"a whole reading of the labels; last {failures[-1:]}")[0]
+        for failure in failures:
+            print(f"note: read the labels again after a reading with {failure}", file=sys.stderr)
+        return labels
 
     def lines(self, timeout=5):
         """The labels of LINES by their text key: the label at each place, its text "" while hidden.
