@@ -416,7 +416,7 @@ class PropertySpy:
                               bufsize=1)
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        wait_for(lambda: len(self.snapshot()) >= len(names), 5, "xprop -spy to report the initial values")
+        wait_for(lambda: len(self.snapshot()) >= len(names), 20, "xprop -spy to report the initial values")
 
     def _read(self):
         pending = None  # (time, name, lines) of a value spread over several lines

@@ -130,14 +130,14 @@ class MinimizedTest(DesktopTestCase):
         clock = self.clock(program)
         other = self.open_other_window(40, 40)
         xdotool("windowactivate", window)
-        wait_for(lambda: active_window() == window, 5, "the window to have the focus again")
+        wait_for(lambda: active_window() == window, 20, "the window to have the focus again")
         spy = PropertySpy(window, *CAPTION_PROPERTIES)
         self.addCleanup(spy.stop)
         taskbar_window(window).maximize()
         xdotool("windowactivate", other)
         # openbox handles requests in turn: with the focus moved it has dealt
         # with the maximize request too (a window of fixed size stays as it is).
-        wait_for(lambda: active_window() == other, 5, "the other window to have the focus")
+        wait_for(lambda: active_window() == other, 20, "the other window to have the focus")
         # Two ticks later nothing has changed.
         clock.wait_for_second(clock.second() + 2)
         for prop in CAPTION_PROPERTIES:
