@@ -23,6 +23,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -326,6 +327,21 @@ def settled_frame(window, timeout=10):
     return wait_for(settled, timeout, lambda _: f"the frame to settle; last {readings[-3:]}", interval=0.1)
 
 
+def centred_frame(window, tolerance=0, timeout=10):
+    """The window's frame once it sits at the centre of the screen, as the integer halves of the room left over
+    (within `tolerance` pixels either way); the program centres it once the window manager has framed it."""
+    frames = []
+
+    def centred():
+        frames.append(frame_rect(window))
+        frame = frames[-1]
+        centre = ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2)
+        return frame if max(abs(frame.x - centre[0]), abs(frame.y - centre[1])) <= tolerance else None
+
+    return wait_for(centred, timeout,
+                    lambda _: f"the frame centred on the {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen; last {frames[-1]}")
+
+
 def drag(from_x, from_y, to_x, to_y, steps=10):
     """Presses the left button at one point, moves to another in steps and releases it there.
 
@@ -384,10 +400,12 @@ def xdotool(*args):
 
 
 class PropertySpy:
-    """Follows properties of one window with `xprop -spy`, every change timestamped.
+    """Follows properties of one window with `xprop -spy`.
 
     changes is a list of (time.monotonic(), name, value), the value as in
-    window_property; the first entries are the values when spying began.
+    window_property, in the order the X server made the changes (one
+    connection gets its events in order); the first entries are the values
+    when spying began. Tests judge by that order, not by the times.
     """
 
     def __init__(self, window, *names):
@@ -398,7 +416,7 @@ class PropertySpy:
                               bufsize=1)
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        wait_for(lambda: len(self.snapshot()) >= len(names), 5, "xprop -spy to report the initial values")
+        wait_for(lambda: len(self.snapshot()) >= len(names), 20, "xprop -spy to report the initial values")
 
     def _read(self):
         pending = None  # (time, name, lines) of a value spread over several lines
@@ -426,23 +444,36 @@ class PropertySpy:
         with self._lock:
             return list(self.changes)
 
-    def current(self, name):
-        values = [value for _, entry_name, value in self.snapshot() if entry_name == name]
-        return values[-1] if values else None
+    def mark(self):
+        """The place in the reports from which on later ones count; reports keep the X server's order."""
+        return len(self.snapshot())
 
-    def values(self, name, after=-math.inf):
-        """The (time, value) of `name` reported after the time `after`."""
-        return [(when, value) for when, entry_name, value in self.snapshot() if entry_name == name and when > after]
+    def first(self, name, matches, since=0):
+        """The place of the first report of `name` from the place `since` on whose value `matches`, or None."""
+        for place, (_, entry_name, value) in enumerate(self.snapshot()[since:], since):
+            if entry_name == name and matches(value):
+                return place
+        return None
 
-    def holding_since(self, name, matches):
-        """The time since which every report of `name` has a value for which `matches` is true, or None."""
-        since = None
-        for when, value in self.values(name):
-            if not matches(value):
-                since = None
-            elif since is None:
-                since = when
-        return since
+    def wait_for_first(self, name, matches, since, what, timeout=10):
+        """Waits for a report that first() finds and returns its place."""
+        places = []
+
+        def reported():
+            place = self.first(name, matches, since)
+            places.append(place)
+            return place is not None
+
+        wait_for(reported, timeout, lambda _: f"{what}; reports {self.reported_since(since)}")
+        return places[-1]
+
+    def reported_since(self, since):
+        """The (name, value) reports from the place `since` on, for messages."""
+        return [(name, value) for _, name, value in self.snapshot()[since:]]
+
+    def reports(self, name, since=0):
+        """The values of `name` reported from the place `since` on."""
+        return [value for _, entry_name, value in self.snapshot()[since:] if entry_name == name]
 
     def stop(self):
         _end(self._process)
@@ -493,15 +524,29 @@ def taskbar_icon_name(window):
 # The accessibility tree, read as a screen reader reads it.
 
 
+# libatspi waits 0.8 s for an application's answer (15 s while the
+# application is new to it), and then answers some calls with nothing rather
+# than an error: no child, an empty name. A label would go missing from a
+# reading whenever a loaded machine keeps the program from answering for that
+# long, so the program is given as long as the tests wait for anything.
+ACCESSIBILITY_ANSWER_TIMEOUT_MS = 20_000
+
+_atspi = None
+
+
 def atspi():
     """The AT-SPI client library; loaded only once the desktop's bus exists."""
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore", ImportWarning)  # gi's importer predates exec_module
-        import gi
+    global _atspi
+    if _atspi is None:
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", ImportWarning)  # gi's importer predates exec_module
+            import gi
 
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-    return Atspi
+            gi.require_version("Atspi", "2.0")
+            from gi.repository import Atspi
+        Atspi.set_timeout(ACCESSIBILITY_ANSWER_TIMEOUT_MS, ACCESSIBILITY_ANSWER_TIMEOUT_MS)
+        _atspi = Atspi
+    return _atspi
 
 
 def accessible_application(pid):
@@ -515,11 +560,20 @@ def accessible_application(pid):
     return None
 
 
-def accessible_descendants(accessible):
+class UnreadableTree(Exception):
+    """An accessible named a child that could not be had."""
+
+
+def accessible_children(accessible):
     for index in range(accessible.get_child_count()):
         child = accessible.get_child_at_index(index)
         if child is None:
-            continue
+            raise UnreadableTree(f"no child {index} of the {accessible.get_role_name()} {accessible.get_name()!r}")
+        yield child
+
+
+def accessible_descendants(accessible):
+    for child in accessible_children(accessible):
         yield child
         yield from accessible_descendants(child)
 
@@ -539,8 +593,13 @@ HEADING = "Wie alt ist Mirtu jetzt eigentlich schon?"
 class Label:
     """A label as a screen reader reports it; `x`, `y` relative to the window's client area."""
 
-    def __init__(self, text, x, y, width, height, showing):
+    def __init__(self, text, x, y, width, height, showing, accessible=None):
         self.text, self.x, self.y, self.width, self.height, self.showing = text, x, y, width, height, showing
+        self.accessible = accessible
+
+    def current_text(self):
+        """The label's text now, read afresh."""
+        return self.accessible.get_name()
 
     def __repr__(self):
         hidden = "" if self.showing else " hidden"
@@ -601,6 +660,96 @@ class Replay:
             if second in result:
                 result[second].append(answer)
         return result
+
+
+class Timeline:
+    """What one run of the program shows, second by second (faked epoch), from its start on."""
+
+    def __init__(self, replay, start_epoch, seconds):
+        first = math.floor(start_epoch)
+        self.first, self.last = first - 1, first + seconds
+        self.answers = replay.answers_by_second(start_epoch, range(self.first, self.last + 1))
+
+    def texts(self, key, second):
+        """The texts `key` of kelvaron-replay's answers that a tick within `second` may show."""
+        return {answer[key] for answer in self.answers.get(second, ())}
+
+    def seconds_of(self, key, text):
+        """The seconds within which a tick shows `text` as `key`."""
+        return {second for second, answers in self.answers.items() if any(answer[key] == text for answer in answers)}
+
+    def order(self, key):
+        """Each text `key` takes, by its place in the order they follow one another."""
+        order = {}
+        for second in sorted(self.answers):
+            for answer in self.answers[second]:
+                order.setdefault(answer[key], len(order))
+        return order
+
+
+class Clock:
+    """The window's clock line, read over and over, and the seconds it stands for.
+
+    Deadlines counted on this clock are counted in the program's own ticks:
+    a loaded machine delays them together with everything the test waits for.
+    """
+
+    def __init__(self, program, label, timeline):
+        self.program, self.label, self.timeline = program, label, timeline
+        self._seconds = {}  # clock line -> its seconds, looked up once
+
+    def read(self):
+        """One reading: (faked time before it, the clock line, faked time after it)."""
+        before = self.program.faked()
+        text = self.label.current_text()
+        return before, text, self.program.faked()
+
+    def seconds_of(self, text):
+        if text not in self._seconds:
+            self._seconds[text] = self.timeline.seconds_of("clocktext", text)
+        return self._seconds[text]
+
+    def second(self):
+        """The second of the last tick shown.
+
+        A reading right at a whole second may still give the line of the
+        second before (the reckoning truncates), so a line can belong to two
+        seconds; a tick lands after the turn, in the first of them.
+        """
+        text = self.label.current_text()
+        seconds = self.seconds_of(text)
+        if not seconds:
+            raise AssertionError(f"the clock line {text!r} is no reading from {local_reading(self.timeline.first)} "
+                                 f"to {local_reading(self.timeline.last)}")
+        return min(seconds)
+
+    def wait_for_second(self, second, timeout=90):
+        """Waits until the clock line shows `second` or a later one."""
+        wait_for(lambda: self.second() >= second, timeout, f"the clock line to reach {local_reading(second)}",
+                 interval=0.02)
+
+    def within_ticks(self, condition, ticks, what):
+        """Polls `condition` until it returns something true, and returns that.
+
+        Fails naming `what` once the clock line has moved on by `ticks`
+        seconds from where it stood at the call while `condition` still
+        returned something false.
+        """
+        start = self.second()
+
+        def describe(value):
+            return what(value) if callable(what) else what
+
+        def check():
+            # The clock first: a false condition read after it was false once that tick had landed.
+            shown = self.second()
+            value = condition()
+            if not value and shown >= start + ticks:
+                raise AssertionError(f"{ticks} ticks went by ({local_reading(start)} to {local_reading(shown)}) "
+                                     f"without {describe(value)}")
+            return value
+
+        return wait_for(check, 30 + 2 * ticks, lambda value: f"{describe(value)}; the clock line stopped moving")
 
 
 # ---------------------------------------------------------------------------
@@ -708,31 +857,72 @@ class Program:
             return log.read().decode(errors="replace")
 
     def labels(self):
-        """The labels of the window, in tree order; [] while the window is not on the bus yet."""
+        """The labels of the window in tree order, placed in its client area; [] while the window is not on the bus yet.
+
+        Places come from the accessibility bus alone, relative to the window's
+        own extents there: the labels and the window are then read from the
+        same account of the window's place, which the window manager's view
+        (xwininfo) may lead or trail while the window moves. A pass during
+        which the window moved is read again.
+        """
         Atspi = atspi()
         application = accessible_application(self.process.pid)
         if application is None:
             return []
-        origin = client_rect(self.window)
-        labels = []
-        for accessible in accessible_descendants(application):
-            if accessible.get_role() != Atspi.Role.LABEL:
-                continue
-            extents = accessible.get_extents(Atspi.CoordType.SCREEN)
-            showing = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
-            labels.append(Label(accessible.get_name(), extents.x - origin.x, extents.y - origin.y,
-                                extents.width, extents.height, showing))
+
+        failures = []
+
+        def one_pass():
+            labels = []
+            try:
+                for window in accessible_children(application):
+                    origin = window.get_extents(Atspi.CoordType.SCREEN)
+                    found = []
+                    for accessible in accessible_descendants(window):
+                        if accessible.get_role() != Atspi.Role.LABEL:
+                            continue
+                        extents = accessible.get_extents(Atspi.CoordType.SCREEN)
+                        showing = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+                        found.append(Label(accessible.get_name(), extents.x - origin.x, extents.y - origin.y,
+                                           extents.width, extents.height, showing, accessible))
+                    moved_to = window.get_extents(Atspi.CoordType.SCREEN)
+                    if (moved_to.x, moved_to.y) != (origin.x, origin.y):
+                        failures.append(f"the window moved from {origin.x},{origin.y} to {moved_to.x},{moved_to.y}")
+                        return None
+                    labels += found
+            except UnreadableTree as unreadable:
+                failures.append(str(unreadable))
+                return None
+            return (labels,)
+
+        labels = wait_for(one_pass, 10, lambda _: f"a whole reading of the labels; last {failures[-1:]}")[0]
+        for failure in failures:
+            print(f"note: read the labels again after a reading with {failure}", file=sys.stderr)
         return labels
 
-    def lines(self):
-        """The labels of LINES by their text key: the label at each place, its text "" while hidden."""
-        labels = self.labels()
-        lines = {}
-        for key, x, y in LINES:
-            found = [label for label in labels if (label.x, label.y) == (x, y)]
-            if len(found) != 1:
-                raise AssertionError(f"not one label at {x},{y} for the {key}: {labels}")
-            lines[key] = found[0]
+    def lines(self, timeout=5):
+        """The labels of LINES by their text key: the label at each place, its text "" while hidden.
+
+        A reading without exactly one label at each place is read again, so a
+        label misplaced for good fails after `timeout` seconds, while a single
+        odd reading is only noted on standard error, where it stays on record.
+        """
+        mismatches = []
+
+        def attempt():
+            labels = self.labels()
+            lines = {}
+            for key, x, y in LINES:
+                found = [label for label in labels if (label.x, label.y) == (x, y)]
+                if len(found) != 1:
+                    mismatches.append(f"not one label at {x},{y} for the {key}: {labels}")
+                    return None
+                lines[key] = found[0]
+            return lines
+
+        lines = wait_for(attempt, timeout, lambda _: mismatches[-1])
+        for mismatch in mismatches:
+            print(f"note: read the labels again after a reading with {mismatch}", file=sys.stderr)
         return lines
 
     def read_texts(self):
@@ -750,6 +940,10 @@ class Program:
             return (before, first, after) if first == second else None
 
         return wait_for(attempt, 10, "two equal readings of the labels in a row")
+
+    def clock(self, timeline):
+        """A Clock reading this run's clock line."""
+        return Clock(self, self.lines()["clocktext"], timeline)
 
     def wait_for_exit(self, timeout=15):
         try:
@@ -824,6 +1018,14 @@ class DesktopTestCase(unittest.TestCase):
     def launch(self, start_at):
         """Like running(), for the rest of the test."""
         return self.enterContext(self.running(start_at))
+
+    def timeline(self, program, seconds=300):
+        """What `program` shows over its first `seconds`, from kelvaron-replay."""
+        return Timeline(self.replay, program.start_epoch, seconds)
+
+    def clock(self, program, seconds=300):
+        """The clock line of `program`, with the texts of its first `seconds` to tell its seconds by."""
+        return program.clock(self.timeline(program, seconds))
 
     def open_other_window(self, x, y):
         """Opens an ordinary, resizable window of another program at (x, y); returns its id."""

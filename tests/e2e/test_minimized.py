@@ -1,12 +1,14 @@
 """The captions of the minimized window: the short age text, followed minute by minute.
 
+Deadlines are counted in the program's ticks, read off its clock line, and
+the order of the window's property changes is taken from one xprop that
+follows them, so a loaded machine slows the tests down but does not fail them.
+
 Set KELVARON_E2E_SKIP_MINIMIZED=1 to skip these for a build of the window
 that does not change its captions when minimized.
 """
 
-import math
 import os
-import time
 import unittest
 
 from desktop import (DesktopTestCase, PropertySpy, active_window, local_reading, taskbar_icon_name, taskbar_window,
@@ -15,12 +17,16 @@ from desktop import (DesktopTestCase, PropertySpy, active_window, local_reading,
 CAPTION = "Kelvaron"
 CAPTION_PROPERTIES = ("_NET_WM_NAME", "_NET_WM_ICON_NAME")
 
-# From minimizing, or from a minute's turn, until both captions show the short text.
-SHORT_TEXT_DEADLINE = 2.0
-# From the window's mapping on restoring until the window name is the caption again.
-NAME_DEADLINE = 0.1
-# From the same mapping until the icon name is the caption again.
-ICON_NAME_DEADLINE = 2.0
+# A change of state the window system reports between two ticks shows from
+# the next tick on. Once the tick after that has landed, the program has also
+# handed it to the X server: it does so before it next waits for events.
+AFTER_A_CHANGE_OF_STATE = 2
+# A change that comes with a tick (the minute's turn) is in place once the
+# next tick has landed.
+WITH_A_TICK = 1
+
+# Restores tried until one shows the window name back before the next tick.
+RESTORE_ATTEMPTS = 3
 
 
 def quoted(text):
@@ -30,83 +36,113 @@ def quoted(text):
 @unittest.skipIf(os.environ.get("KELVARON_E2E_SKIP_MINIMIZED") == "1",
                  "KELVARON_E2E_SKIP_MINIMIZED=1: this build keeps its captions when minimized")
 class MinimizedTest(DesktopTestCase):
-    def short_texts(self, program, seconds=90):
-        """The short text of each second (faked epoch) from the program's start on."""
-        start = math.floor(program.start_epoch)
-        answers = self.replay.answers_by_second(program.start_epoch, range(start - 1, start + seconds))
-        return {second: {answer["shorttext"] for answer in found} for second, found in answers.items()}
+    def captions(self, window):
+        """Both window captions and the icon name a task bar shows."""
+        shown = {name: window_text_property(window, name) for name in CAPTION_PROPERTIES}
+        shown["task bar"] = taskbar_icon_name(window)
+        return shown
 
-    def wait_for_short_text(self, program, short_texts, timeout, since):
-        """Waits until both captions and the task bar show the short text of the moment."""
+    def wait_for_captions(self, window, clock, texts_of, ticks, what):
+        """Waits until both captions and the task bar show a text that `texts_of(second)` allows, the second
+        being that of the clock line read right after them."""
         seen = {}
 
         def shown():
-            now = math.floor(program.faked())
-            # The tick of this second may not have landed yet.
-            allowed = short_texts[now] | short_texts[now - 1]
-            seen.update({name: window_text_property(program.window, name) for name in CAPTION_PROPERTIES})
-            seen["task bar"] = taskbar_icon_name(program.window)
-            seen["allowed"] = sorted(allowed)
-            return all(seen[key] in allowed for key in (*CAPTION_PROPERTIES, "task bar"))
+            seen.update(self.captions(window))
+            seen["allowed"] = sorted(texts_of(clock.second()))
+            return all(seen[key] in seen["allowed"] for key in (*CAPTION_PROPERTIES, "task bar"))
 
-        wait_for(shown, timeout, lambda _: f"the short text {since}; last {seen}")
+        clock.within_ticks(shown, ticks, lambda _: f"{what}; last {seen}")
+
+    def minimize(self, window, clock, spy):
+        since = spy.mark()
+        xdotool("windowminimize", window)
+        spy.wait_for_first("WM_STATE", lambda value: "Iconic" in value, since, "the window to be minimized")
+        # The tick that set the captions, or the one before while the X server has not heard of it yet.
+        self.wait_for_captions(
+            window, clock,
+            lambda second: clock.timeline.texts("shorttext", second) | clock.timeline.texts("shorttext", second - 1),
+            AFTER_A_CHANGE_OF_STATE, "the short text after minimizing")
+        self.assertTrue(taskbar_window(window).is_minimized())
+
+    def restore(self, window, clock, spy, name, restore):
+        """Restores the window just after a tick by `restore` and checks the captions come back.
+
+        Returns whether the window name was seen back before the next tick:
+        a loaded machine may be too slow to tell.
+        """
+        clock.wait_for_second(clock.second() + 1)
+        ticked = clock.second()
+        since = spy.mark()
+        restore()
+        mapped = spy.wait_for_first("WM_STATE", lambda value: "Normal" in value, since,
+                                    f"the window to be restored by {name}")
+        named = spy.wait_for_first("_NET_WM_NAME", lambda value: value == quoted(CAPTION), since,
+                                   f"the caption back in the title after {name}")
+        before_the_next_tick = clock.second() == ticked
+        self.assertEqual(set(spy.reports("_NET_WM_NAME", mapped)), {quoted(CAPTION)},
+                         f"window names reported since {name}: {spy.reported_since(since)}")
+        icon_named = clock.within_ticks(
+            lambda: spy.first("_NET_WM_ICON_NAME", lambda value: value == quoted(CAPTION), since),
+            AFTER_A_CHANGE_OF_STATE, f"the caption back as the icon name after {name}")
+        self.assertLess(named, icon_named,
+                        f"the window name came back only with the tick after {name}: {spy.reported_since(since)}")
+        clock.within_ticks(lambda: taskbar_icon_name(window) == CAPTION, AFTER_A_CHANGE_OF_STATE,
+                           lambda _: f"the task bar to show {CAPTION!r}, not {taskbar_icon_name(window)!r}")
+        return before_the_next_tick
 
     def test_minimized_captions_follow_the_age_and_restoring_brings_the_caption_back(self):
+        program = self.launch("2024-08-02 16:29:54")
+        window = program.window
+        clock = self.clock(program)
+        spy = PropertySpy(window, "WM_STATE", *CAPTION_PROPERTIES)
+        self.addCleanup(spy.stop)
+        self.minimize(window, clock, spy)
+
+        # The next minute's turn: its tick brings the new minute's short text.
+        turn = 60 * (clock.second() // 60 + 1)
+        clock.wait_for_second(turn)
+        self.wait_for_captions(window, clock, lambda _: clock.timeline.texts("shorttext", turn), WITH_A_TICK,
+                               f"the short text of the new minute {local_reading(turn)}")
+
+        # The title bar shows the caption as the window reappears: the window
+        # name is back before the next tick, which brings back the icon name.
+        # Restored just after a tick, the window name is seen back before the
+        # clock line moves on; a loaded machine may hide that, and is given
+        # another try.
         restores = (
-            ("activating", lambda window: xdotool("windowactivate", window)),
-            ("mapping", lambda window: xdotool("windowmap", window)),
+            ("activating", lambda: xdotool("windowactivate", window)),
+            ("mapping", lambda: xdotool("windowmap", window)),
         )
         for name, restore in restores:
-            with self.subTest(name), self.running("2024-08-02 16:29:52") as program:
-                window = program.window
-                short_texts = self.short_texts(program)
-
-                xdotool("windowminimize", window)
-                self.wait_for_short_text(program, short_texts, SHORT_TEXT_DEADLINE, "after minimizing")
-                self.assertTrue(taskbar_window(window).is_minimized())
-
-                # The next minute's turn, and the captions a moment after it.
-                turn = 60 * math.ceil(program.faked() / 60)
-                wait_for(lambda: program.faked() >= turn, 65, "the minute to turn")
-                self.wait_for_short_text(program, short_texts, turn + SHORT_TEXT_DEADLINE - program.faked(),
-                                         f"of the new minute {local_reading(turn)}")
-
-                spy = PropertySpy(window, "WM_STATE", *CAPTION_PROPERTIES)
-                self.addCleanup(spy.stop)
-                restored_at = time.monotonic()
-                restore(window)
-                mapped = wait_for(lambda: next((when for when, value in spy.values("WM_STATE", restored_at)
-                                                if "Normal" in value), None), 5, "the window to be mapped")
-                wait_for(lambda: all(spy.current(prop) == quoted(CAPTION) for prop in CAPTION_PROPERTIES),
-                         ICON_NAME_DEADLINE + 1, lambda _: f"the caption back; reports {spy.snapshot()}")
-                delays = {prop: spy.holding_since(prop, lambda value: value == quoted(CAPTION)) - mapped
-                          for prop in CAPTION_PROPERTIES}
-                self.assertLessEqual(delays["_NET_WM_NAME"], NAME_DEADLINE, delays)
-                self.assertLessEqual(delays["_NET_WM_ICON_NAME"], ICON_NAME_DEADLINE, delays)
-                wait_for(lambda: taskbar_icon_name(window) == CAPTION, ICON_NAME_DEADLINE,
-                         lambda _: f"the task bar to show {CAPTION!r}, not {taskbar_icon_name(window)!r}")
+            for attempt in range(1, RESTORE_ATTEMPTS + 1):
+                if attempt > 1 or name != restores[0][0]:
+                    self.minimize(window, clock, spy)
+                if self.restore(window, clock, spy, name, restore):
+                    break
+            else:
+                self.fail(f"restored by {name} just after a tick, {RESTORE_ATTEMPTS} times, the window name "
+                          f"came back only after the next tick")
 
     def test_other_changes_of_state_keep_the_caption(self):
         program = self.launch("2024-08-02 16:29:50")
         window = program.window
+        clock = self.clock(program)
         other = self.open_other_window(40, 40)
         xdotool("windowactivate", window)
-        wait_for(lambda: active_window() == window, 5, "the window to have the focus again")
-        changes = (
-            ("maximize request", lambda: taskbar_window(window).maximize()),
-            ("focus to another window", lambda: xdotool("windowactivate", other)),
-        )
-        for name, change in changes:
-            with self.subTest(name):
-                spy = PropertySpy(window, *CAPTION_PROPERTIES)
-                self.addCleanup(spy.stop)
-                change()
-                # Two ticks later nothing has changed.
-                until = math.floor(program.faked()) + 2.5
-                wait_for(lambda: program.faked() >= until, 5, "two more ticks")
-                for prop in CAPTION_PROPERTIES:
-                    self.assertEqual({value for _, value in spy.values(prop)}, {quoted(CAPTION)}, prop)
-                self.assertEqual(taskbar_icon_name(window), CAPTION)
+        wait_for(lambda: active_window() == window, 20, "the window to have the focus again")
+        spy = PropertySpy(window, *CAPTION_PROPERTIES)
+        self.addCleanup(spy.stop)
+        taskbar_window(window).maximize()
+        xdotool("windowactivate", other)
+        # openbox handles requests in turn: with the focus moved it has dealt
+        # with the maximize request too (a window of fixed size stays as it is).
+        wait_for(lambda: active_window() == other, 20, "the other window to have the focus")
+        # Two ticks later nothing has changed.
+        clock.wait_for_second(clock.second() + 2)
+        for prop in CAPTION_PROPERTIES:
+            self.assertEqual(set(spy.reports(prop)), {quoted(CAPTION)}, prop)
+        self.assertEqual(taskbar_icon_name(window), CAPTION)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ import math
 import os
 import unittest
 
-from desktop import HEADING, DesktopTestCase, Rect, client_rect, pixels, screenshot, settled_frame
+from desktop import HEADING, DesktopTestCase, Rect, centred_frame, client_rect, pixels, screenshot
 
 # Shown in the window; the fifth text is the minimized caption.
 SHOWN_TEXTS = ("yearstext", "weekstext", "greetingtext", "clocktext")
@@ -44,7 +44,7 @@ class TextsTest(DesktopTestCase):
     def check_picture(self, program):
         """Keeps a picture of the window and finds the greeting in red in it."""
         window = program.window
-        frame = settled_frame(window)
+        frame = centred_frame(window)
         client = client_rect(window)
         path = os.environ.get("KELVARON_SCREENSHOT") or os.path.join(self.desktop.directory, "birthday.png")
         screenshot(frame, path)

@@ -2,9 +2,9 @@
 
 import unittest
 
-from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, Program, active_window, client_rect,
-                     close_button_centre, drag, frame_extents, frame_rect, settled_frame, wait_for, window_property,
-                     window_text_property, xdotool)
+from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, Program, active_window, centred_frame,
+                     client_rect, close_button_centre, drag, frame_extents, frame_rect, settled_frame, wait_for,
+                     window_property, window_text_property, xdotool)
 
 CLIENT_SIZE = (520, 204)
 
@@ -17,13 +17,10 @@ class WindowTest(DesktopTestCase):
         self.assertEqual(window_text_property(window, "_NET_WM_NAME"), "Kelvaron")
         self.assertEqual(window_property(window, "WM_CLASS"), '"kelvaron", "kelvaron"')
 
-        frame = settled_frame(window)
+        # Centred with its frame, as the integer halves of the room left over.
+        centred_frame(window)
         client = client_rect(window)
         self.assertEqual((client.width, client.height), CLIENT_SIZE)
-        # Centred with its frame, as the integer halves of the room left over.
-        self.assertEqual((frame.x, frame.y),
-                         ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2),
-                         f"frame {frame} on a {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen")
 
     def test_a_move_right_after_showing_is_kept(self):
         # Moved the moment it sits framed at the centre: the centring, done
@@ -52,12 +49,9 @@ class WindowTest(DesktopTestCase):
         # in device-independent pixels, two device pixels each here, so the
         # exact halves may be off by one.
         with self.running("2024-08-02 16:30:00", {"QT_FONT_DPI": "192"}) as program:
-            frame = settled_frame(program.window)
             client = client_rect(program.window)
             self.assertEqual((client.width, client.height), (2 * CLIENT_SIZE[0], 2 * CLIENT_SIZE[1]))
-            centre = ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2)
-            for placed, wanted in zip((frame.x, frame.y), centre):
-                self.assertLessEqual(abs(placed - wanted), 1, f"frame {frame} on a {SCREEN_WIDTH}x{SCREEN_HEIGHT} screen")
+            centred_frame(program.window, tolerance=1)
 
     def test_dragging_the_frame_corner_keeps_the_size(self):
         program = self.launch("2024-08-02 16:30:00")
@@ -66,23 +60,29 @@ class WindowTest(DesktopTestCase):
         for action in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"):
             self.assertNotIn(action, allowed, "openbox offers to resize or maximize the window")
 
-        frame = settled_frame(window)
+        frame = centred_frame(window)
         corner = (frame.x + frame.width - 1, frame.y + frame.height - 1)
         drag(*corner, corner[0] + 60, corner[1] + 50)
-        after = settled_frame(window)
-        client = client_rect(window)
-        self.assertEqual((client.width, client.height), CLIENT_SIZE, f"frame {frame} became {after}")
-        self.assertEqual((after.width, after.height), (frame.width, frame.height))
 
         # The same gesture on an ordinary window does resize it; otherwise the
-        # check above proves nothing.
+        # check below proves nothing. openbox handles the pointer's events in
+        # turn, so once this resize is done it is done with the first drag.
         other = self.open_other_window(40, 40)
         other_frame = settled_frame(other)
         corner = (other_frame.x + other_frame.width - 1, other_frame.y + other_frame.height - 1)
         drag(*corner, corner[0] + 60, corner[1] + 50)
-        resized = settled_frame(other)
-        self.assertEqual((resized.width, resized.height), (other_frame.width + 60, other_frame.height + 50),
-                         "the drag did not resize an ordinary window either")
+        wanted = (other_frame.width + 60, other_frame.height + 50)
+
+        def resized():
+            frame = frame_rect(other)
+            return (frame.width, frame.height) == wanted
+
+        wait_for(resized, 10, lambda _: f"the drag to resize an ordinary window too, from {other_frame} to {wanted}")
+
+        after = frame_rect(window)
+        client = client_rect(window)
+        self.assertEqual((client.width, client.height), CLIENT_SIZE, f"frame {frame} became {after}")
+        self.assertEqual((after.width, after.height), (frame.width, frame.height))
 
     def test_closing_ends_the_program_with_exit_code_0(self):
         def alt_f4(window):
@@ -95,7 +95,7 @@ class WindowTest(DesktopTestCase):
 
         for name, close in (("Alt+F4", alt_f4), ("close button", close_button)):
             with self.subTest(name), self.running("2024-08-02 16:30:00") as program:
-                settled_frame(program.window)
+                centred_frame(program.window)
                 wait_for(lambda: active_window() == program.window, 10, "the window to have the focus")
                 close(program.window)
                 self.assertEqual(program.wait_for_exit(), 0, program.output())

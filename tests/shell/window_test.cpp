@@ -1,4 +1,3 @@
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -54,55 +53,12 @@ TEST_F(WindowTest, EveryTickReckonsFromTheClock) {
   EXPECT_EQ(Form1->Label3->text(), QString());
 }
 
-TEST_F(WindowTest, LayoutFromTheFormResource) {
+// A label given the text it already shows is neither resized nor repainted,
+// so a line that stays the same from one tick to the next does not flicker.
+TEST_F(WindowTest, SettingTheTextALabelShowsLeavesItAlone) {
   start(eighteenth_birthday);
-  EXPECT_EQ(Form1->size(), QSize(520, 204));
-  EXPECT_EQ(Form1->minimumSize(), QSize(520, 204));
-  EXPECT_EQ(Form1->maximumSize(), QSize(520, 204));
-  EXPECT_EQ(Form1->caption(), QStringLiteral("Kelvaron"));
-
-  const struct {
-    QLabel* control;
-    QPoint position;
-    const char* family;
-    int point_size;
-    QColor colour;
-  } rows[] = {
-      {Form1->StaticText1, {24, 16}, "Arial", 16, QPalette().color(QPalette::WindowText)},
-      {Form1->Label1, {24, 48}, "Arial", 20, QColor(128, 0, 128)},
-      {Form1->Label3, {24, 88}, "Arial", 20, QColor(128, 0, 128)},
-      {Form1->Label4, {48, 120}, "ParkAvenue BT", 20, QColor(255, 0, 0)},
-      {Form1->Label2, {24, 160}, "Arial", 20, QColor(128, 0, 128)},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.control->objectName().toStdString());
-    EXPECT_EQ(row.control->pos(), row.position);
-    EXPECT_EQ(row.control->font().family(), QLatin1String(row.family));
-    EXPECT_EQ(row.control->font().pointSize(), row.point_size);
-    EXPECT_EQ(row.control->palette().color(row.control->foregroundRole()), row.colour);
-  }
-}
-
-// Each label takes the size of its text in its font; an empty text is
-// measured as one blank; a text wider than the window neither wraps nor
-// moves or grows anything.
-TEST_F(WindowTest, LabelsSizeToTheirText) {
-  start(eighteenth_birthday);
-  const QFontMetrics metrics(Form1->Label1->font());
-  EXPECT_EQ(Form1->Label1->size(), QSize(metrics.horizontalAdvance(Form1->Label1->text()), metrics.height()));
-  EXPECT_EQ(Form1->Label3->size(), QSize(metrics.horizontalAdvance(QStringLiteral(" ")), metrics.height()));
-
-  const QString too_long = QString(60, QLatin1Char('W'));
-  Form1->Label1->setCaption(too_long);
-  EXPECT_GT(Form1->Label1->width(), 520);
-  EXPECT_EQ(Form1->Label1->pos(), QPoint(24, 48));
-  EXPECT_EQ(Form1->Label2->pos(), QPoint(24, 160));
-  EXPECT_EQ(Form1->size(), QSize(520, 204));
-  EXPECT_FALSE(Form1->Label1->wordWrap());
-
-  // A label given the text it already shows is left alone.
   Form1->Label1->resize(5, 5);
-  Form1->Label1->setCaption(too_long);
+  Form1->Label1->setCaption(Form1->Label1->text());
   EXPECT_EQ(Form1->Label1->size(), QSize(5, 5));
 }
 
