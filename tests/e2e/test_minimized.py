@@ -80,8 +80,9 @@ class MinimizedTest(DesktopTestCase):
         named = spy.wait_for_first("_NET_WM_NAME", lambda value: value == quoted(CAPTION), since,
                                    f"the caption back in the title after {name}")
         before_the_next_tick = clock.second() == ticked
-        self.assertEqual(set(spy.reports("_NET_WM_NAME", mapped)), {quoted(CAPTION)},
-                         f"window names reported since {name}: {spy.reported_since(since)}")
+        # The name may come back just before the window is shown; from then on it is only the caption.
+        self.assertLessEqual(set(spy.reports("_NET_WM_NAME", mapped)), {quoted(CAPTION)},
+                             f"window names reported since {name}: {spy.reported_since(since)}")
         icon_named = clock.within_ticks(
             lambda: spy.first("_NET_WM_ICON_NAME", lambda value: value == quoted(CAPTION), since),
             AFTER_A_CHANGE_OF_STATE, f"the caption back as the icon name after {name}")
