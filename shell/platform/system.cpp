@@ -112,19 +112,41 @@ class TimerfdAlarm final : public Alarm {
 };
 #endif
 
-class SystemAlarms final : public AlarmSource {
- public:
-  explicit SystemAlarms(WallClock& clock) : clock_(clock) {}
-
-  std::unique_ptr<Alarm> make(Alarm::Handler handler) override {
 #ifdef __linux__
-    if (auto alarm = TimerfdAlarm::open(handler)) return alarm;
+class TimerfdAlarms final : public AlarmSource {
+ public:
+  std::unique_ptr<Alarm> make(Alarm::Handler handler) override { return TimerfdAlarm::open(std::move(handler)); }
+};
 #endif
+
+class QtTimerAlarms final : public AlarmSource {
+ public:
+  explicit QtTimerAlarms(WallClock& clock) : clock_(clock) {}
+  std::unique_ptr<Alarm> make(Alarm::Handler handler) override {
     return std::make_unique<QtTimerAlarm>(clock_, std::move(handler));
   }
 
  private:
   WallClock& clock_;
+};
+
+// A timerfd where the system gives one, Qt's timer otherwise.
+class SystemAlarms final : public AlarmSource {
+ public:
+  explicit SystemAlarms(WallClock& clock) : fallback_(clock) {}
+
+  std::unique_ptr<Alarm> make(Alarm::Handler handler) override {
+#ifdef __linux__
+    if (auto alarm = timerfd_.make(handler)) return alarm;
+#endif
+    return fallback_.make(std::move(handler));
+  }
+
+ private:
+#ifdef __linux__
+  TimerfdAlarms timerfd_;
+#endif
+  QtTimerAlarms fallback_;
 };
 
 class MessageBoxes final : public ErrorBoxes {
@@ -136,6 +158,16 @@ class MessageBoxes final : public ErrorBoxes {
 };
 
 }  // namespace
+
+std::unique_ptr<AlarmSource> timerfd_alarms() {
+#ifdef __linux__
+  return std::make_unique<TimerfdAlarms>();
+#else
+  return nullptr;
+#endif
+}
+
+std::unique_ptr<AlarmSource> qt_timer_alarms(WallClock& clock) { return std::make_unique<QtTimerAlarms>(clock); }
 
 System System::real() {
   static SystemClock clock;

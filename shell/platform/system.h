@@ -48,6 +48,12 @@ class ErrorBoxes {
   virtual void show(const QString& caption, const QString& text) = 0;
 };
 
+// The alarm sources System::real() chooses between: a timerfd on the
+// real-time clock (Linux; null elsewhere), and Qt's timers, which count on the
+// monotonic clock and learn of a clock set only at their expiry.
+std::unique_ptr<AlarmSource> timerfd_alarms();
+std::unique_ptr<AlarmSource> qt_timer_alarms(WallClock& clock);
+
 struct System {
   WallClock& clock;
   AlarmSource& alarms;

@@ -1,0 +1,77 @@
+// The system's alarms, on the real clock: a timerfd, and Qt's timer where
+// that is missing.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <vector>
+
+#include "shell/platform/system.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Source {
+  const char* name;
+  std::unique_ptr<AlarmSource> (*make)(WallClock& clock);
+};
+
+class AlarmTest : public testing::TestWithParam<Source> {
+ protected:
+  void SetUp() override {
+    source = GetParam().make(clock);
+    ASSERT_NE(source, nullptr);
+    alarm = source->make([this](Alarm::Cause cause) {
+      causes.push_back(cause);
+      loop.quit();
+    });
+    ASSERT_NE(alarm, nullptr);
+  }
+
+  // Runs the event loop until the alarm goes off, or for `at_most`.
+  void run_for(milliseconds at_most) {
+    QTimer::singleShot(at_most, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  WallClock& clock = System::real().clock;
+  std::unique_ptr<AlarmSource> source;
+  std::unique_ptr<Alarm> alarm;
+  std::vector<Alarm::Cause> causes;
+  QEventLoop loop;
+};
+
+TEST_P(AlarmTest, GoesOffOnceItsInstantHasCome) {
+  const WallTime when = clock.now() + milliseconds(50);
+  ASSERT_TRUE(alarm->set(when));
+  run_for(milliseconds(10'000));
+  EXPECT_EQ(causes, std::vector<Alarm::Cause>{Alarm::Cause::reached});
+  EXPECT_GE(clock.now(), when);
+}
+
+TEST_P(AlarmTest, AnInstantPassedGoesOffAtOnce) {
+  ASSERT_TRUE(alarm->set(clock.now() - std::chrono::hours(1)));
+  run_for(milliseconds(10'000));
+  EXPECT_EQ(causes, std::vector<Alarm::Cause>{Alarm::Cause::reached});
+}
+
+TEST_P(AlarmTest, SettingAgainReplacesAndCancellingStops) {
+  ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
+  ASSERT_TRUE(alarm->set(clock.now() + std::chrono::hours(1)));
+  run_for(milliseconds(300));
+  EXPECT_TRUE(causes.empty()) << "the first setting still went off";
+  ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
+  alarm->cancel();
+  run_for(milliseconds(300));
+  EXPECT_TRUE(causes.empty()) << "went off after being cancelled";
+}
+
+const Source sources[] = {
+    {"timerfd", [](WallClock&) { return timerfd_alarms(); }},
+    {"QtTimer", [](WallClock& clock) { return qt_timer_alarms(clock); }},
+};
+INSTANTIATE_TEST_SUITE_P(Sources, AlarmTest, testing::ValuesIn(sources),
+                         [](const testing::TestParamInfo<Source>& info) { return info.param.name; });
+
+}  // namespace
