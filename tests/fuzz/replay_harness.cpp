@@ -175,8 +175,10 @@ std::int64_t elapsed_ms(const ClockReading& r, std::int32_t serial) {
 // From day 2^19 on (the year 3335) a date-time value's fraction is coarser
 // than the birth instant's, and a reading at exactly 14:02:00.000 can come
 // out a hair short of its whole day or month; one millisecond off it cannot.
+// The month stepping goes one boundary past the reading, up to 31 days on,
+// and brings that boundary's hair back with it.
 bool within_a_hair(const ClockReading& r, std::int32_t serial) {
-  return ms_of_day(r) == birth_ms_of_day && serial >= (1 << 19);
+  return ms_of_day(r) == birth_ms_of_day && serial + 31 >= (1 << 19);
 }
 
 // The calendar figures a recalculation at `r` gives, in whole numbers: a
