@@ -41,19 +41,21 @@ double encode_time(int h, int min, int s, int ms) {
   return static_cast<double>(total) / static_cast<double>(milliseconds_per_day);
 }
 
-// Hinnant's civil_from_days, written out because chrono's year_month_day
-// keeps the year in 16 bits and would wrap past the year 32767.
 CalendarDate decode_date(std::int32_t serial) {
-  const std::int64_t z = std::int64_t{serial} - unix_epoch_serial + 719'468;  // days since 0000-03-01
-  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-  const std::int64_t day_of_era = z - era * 146'097;  // [0, 146096]
-  const std::int64_t year_of_era =
-      (day_of_era - day_of_era / 1'460 + day_of_era / 36'524 - day_of_era / 146'096) / 365;                 // [0, 399]
-  const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);  // [0, 365]
-  const std::int64_t march_month = (5 * day_of_year + 2) / 153;                              // [0, 11], 0 is March
-  const int day = static_cast<int>(day_of_year - (153 * march_month + 2) / 5 + 1);           // [1, 31]
-  const int month = static_cast<int>(march_month < 10 ? march_month + 3 : march_month - 9);  // [1, 12]
-  return {static_cast<int>(era * 400 + year_of_era) + (month <= 2 ? 1 : 0), month, day};
+  // chrono's year_month_day keeps the year in 16 bits, which would wrap past
+  // the year 32767. The calendar repeats every 400 years (146,097 days), so a
+  // date more than 10,000 years from 1970 is read whole cycles nearer, and
+  // their years are added back.
+  constexpr std::int64_t days_per_400_years = 146'097;
+  std::int64_t days = std::int64_t{serial} - unix_epoch_serial;
+  std::int64_t cycles = 0;
+  if (days < -25 * days_per_400_years || days > 25 * days_per_400_years) {
+    cycles = days / days_per_400_years;
+    days -= cycles * days_per_400_years;
+  }
+  const chr::year_month_day date{chr::sys_days{chr::days{days}}};
+  return {static_cast<int>(date.year()) + static_cast<int>(400 * cycles),
+          static_cast<int>(static_cast<unsigned>(date.month())), static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
 std::int64_t truncate(double x) { return static_cast<std::int64_t>(x); }

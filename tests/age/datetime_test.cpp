@@ -103,6 +103,15 @@ TEST(DecodeDate, FarSerialsKeepTheirYear) {
     EXPECT_EQ(decode_date(serial), (CalendarDate{y, 1, 1}));
     EXPECT_EQ(decode_date(serial - 1), (CalendarDate{y - 1, 12, 31}));
   }
+  // Before the year 1 too: 146,097 days on is the same day 400 years later.
+  constexpr std::int32_t days_per_400_years = 146'097;
+  for (const std::int32_t serial : {std::numeric_limits<std::int32_t>::min(), -40'000'000, -4'000'000}) {
+    SCOPED_TRACE(serial);
+    const CalendarDate date = decode_date(serial);
+    const CalendarDate later = decode_date(serial + days_per_400_years);
+    EXPECT_EQ(later, (CalendarDate{date.year + 400, date.month, date.day}));
+    EXPECT_LT(date.year, -5'000);
+  }
 }
 
 TEST(EncodeTime, IsMillisecondsOverMillisecondsPerDay) {
