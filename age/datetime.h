@@ -28,6 +28,7 @@ std::int32_t encode_date(int y, int m, int d);
 double encode_time(int h, int min, int s, int ms);
 
 // The calendar date of day serial `serial`; the inverse of encode_date.
+// Exact for every serial, years outside 1 to 9999 included.
 struct CalendarDate {
   int year;
   int month;  // [1, 12]
@@ -45,7 +46,8 @@ double fraction(double x);
 // Adds n calendar months to x, keeping its time of day. The date of x is
 // taken after rounding x to whole milliseconds; a day past the end of the
 // target month becomes that month's last day. Throws EncodeError when the
-// result leaves the years 1 to 9999.
+// date of x or of the result lies outside the years 1 to 9999 (x not finite
+// included).
 double add_months(double x, int n);
 
 // The local date and wall-clock time of the instant `when`, to the

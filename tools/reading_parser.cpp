@@ -1,10 +1,11 @@
 #include "tools/reading_parser.h"
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <regex>
+
+#include "age/datetime.h"
 
 namespace kelvaron::replay {
 namespace {
@@ -35,6 +36,17 @@ int number(const ViewMatch& match, std::size_t n) {
   return value;
 }
 
+// Asks the reckoning itself, so that the tool accepts exactly the dates the
+// clock can encode.
+bool date_exists(const ClockReading& r) {
+  try {
+    static_cast<void>(encode_date(r.year, r.month, r.day));
+    return true;
+  } catch (const EncodeError&) {
+    return false;
+  }
+}
+
 MalformedLine out_of_range(std::string_view part, const ViewMatch& match, std::size_t n) {
   return {std::string(part) + " out of range: " + match.str(n)};
 }
@@ -55,10 +67,7 @@ ParsedLine parse_reading(std::string_view line) {
   if (reading.year < 1) return MalformedLine{"year " + match.str(1) + " is outside 0001 to 9999"};
   if (reading.month < 1 || reading.month > 12) return out_of_range("month", match, 2);
   if (reading.day < 1 || reading.day > 31) return out_of_range("day", match, 3);
-  const std::chrono::year_month_day date{std::chrono::year{reading.year},
-                                         std::chrono::month{static_cast<unsigned>(reading.month)},
-                                         std::chrono::day{static_cast<unsigned>(reading.day)}};
-  if (!date.ok()) return MalformedLine{"no such date: " + std::string(&*match[1].first, 10)};
+  if (!date_exists(reading)) return MalformedLine{"no such date: " + std::string(&*match[1].first, 10)};
   if (reading.hour > 23) return out_of_range("hour", match, 4);
   if (reading.minute > 59) return out_of_range("minute", match, 5);
   if (reading.second > 59) return out_of_range("second", match, 6);

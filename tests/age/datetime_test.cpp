@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "reading.h"
 
@@ -48,9 +49,21 @@ TEST(EncodeDate, EveryDayRoundTrips) {
   }
 }
 
+// The rows past a byte or 16 bits would come out as good dates if any part
+// were narrowed before it is checked (257 as 1, 65536 + 2024 as 2024).
 TEST(EncodeDate, RefusesDatesOutsideTheCalendar) {
-  const int refused[][3] = {{0, 1, 1},     {10000, 1, 1}, {2024, 0, 1},  {2024, 13, 1}, {2024, 1, 0},
-                            {2023, 2, 29}, {2100, 2, 29}, {2024, 4, 31}, {-1, 1, 1}};
+  constexpr int max = std::numeric_limits<int>::max();
+  constexpr int min = std::numeric_limits<int>::min();
+  const int refused[][3] = {
+      {0, 1, 1},           {10000, 1, 1},        {2024, 0, 1},
+      {2024, 13, 1},       {2024, 1, 0},         {2023, 2, 29},
+      {2100, 2, 29},       {2024, 4, 31},        {-1, 1, 1},
+      {2024, 1, 32},       {2024, 1, 257},       {2024, 1, 256 + 31},
+      {2024, 2, 256 + 29}, {2024, 12, 512 + 1},  {2024, 1, max},
+      {2024, 1, min},      {2024, 256 + 1, 1},   {2024, max, 1},
+      {2024, min, 1},      {65536 + 2024, 1, 1}, {-65536 + 2024, 1, 1},
+      {max, 1, 1},         {min, 1, 1},
+  };
   for (const auto& date : refused) {
     SCOPED_TRACE(testing::Message() << date[0] << '-' << date[1] << '-' << date[2]);
     try {
@@ -59,9 +72,46 @@ TEST(EncodeDate, RefusesDatesOutsideTheCalendar) {
     } catch (const EncodeError& error) {
       EXPECT_STREQ(error.what(), "Ungültiges Argument zum Codieren des Datums");
     }
+    EXPECT_THROW(encode_reading(date[0], date[1], date[2], 12, 0, 0, 0), EncodeError);
   }
   EXPECT_NO_THROW(encode_date(2024, 2, 29));
   EXPECT_NO_THROW(encode_date(2000, 2, 29));
+}
+
+// Every month of every year refuses the day after its last and every day
+// that a byte-sized day would take for one of its own.
+TEST(EncodeDate, RefusesEveryDayPastTheMonthsEnd) {
+  constexpr int month_length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int y = 1; y <= 9999; ++y) {
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    for (int m = 1; m <= 12; ++m) {
+      const int last = month_length[m - 1] + (m == 2 && leap ? 1 : 0);
+      for (const int d : {last + 1, 256 + 1, 256 + last}) {
+        ASSERT_THROW(encode_date(y, m, d), EncodeError) << y << '-' << m << '-' << d;
+      }
+      ASSERT_NO_THROW(encode_date(y, m, last)) << y << '-' << m;
+    }
+  }
+}
+
+// Far outside the calendar the decoding still gives the true year, where a
+// 16-bit year would wrap (the year 65536 + 2024 as 2024).
+TEST(DecodeDate, FarSerialsKeepTheirYear) {
+  for (const int y : {10000, 32767, 32768, 65536 + 2024, 5'000'000}) {
+    SCOPED_TRACE(y);
+    const auto serial = static_cast<std::int32_t>(serial_by_formula(y, 1));
+    EXPECT_EQ(decode_date(serial), (CalendarDate{y, 1, 1}));
+    EXPECT_EQ(decode_date(serial - 1), (CalendarDate{y - 1, 12, 31}));
+  }
+  // Before the year 1 too: 146,097 days on is the same day 400 years later.
+  constexpr std::int32_t days_per_400_years = 146'097;
+  for (const std::int32_t serial : {std::numeric_limits<std::int32_t>::min(), -40'000'000, -4'000'000}) {
+    SCOPED_TRACE(serial);
+    const CalendarDate date = decode_date(serial);
+    const CalendarDate later = decode_date(serial + days_per_400_years);
+    EXPECT_EQ(later, (CalendarDate{date.year + 400, date.month, date.day}));
+    EXPECT_LT(date.year, -5'000);
+  }
 }
 
 TEST(EncodeTime, IsMillisecondsOverMillisecondsPerDay) {
@@ -133,6 +183,18 @@ TEST(MonthAdditionRange, RefusesYear10000) {
   EXPECT_THROW(add_months(Reading{9999, 12, 2, 14, 2, 0, 0}.value(), 1), EncodeError);
   EXPECT_THROW(add_months(Reading{9999, 8, 2, 0, 0, 0, 0}.value(), 12), EncodeError);
   EXPECT_THROW(add_months(Reading{1, 1, 31, 0, 0, 0, 0}.value(), -1), EncodeError);
+  // From outside the calendar, even where a wrapped year would land inside it.
+  const double far_dates[] = {static_cast<double>(serial_by_formula(65536 + 2024, 15)) + 0.5,
+                              static_cast<double>(serial_by_formula(10000, 1)),
+                              1e300,
+                              -1e300,
+                              std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+  for (const double x : far_dates) {
+    SCOPED_TRACE(x);
+    EXPECT_THROW(add_months(x, 1), EncodeError);
+    EXPECT_THROW(add_months(x, -1), EncodeError);
+  }
   EXPECT_EQ(add_months(Reading{9999, 11, 30, 0, 0, 0, 0}.value(), 1), Reading({9999, 12, 30, 0, 0, 0, 0}).value());
 }
 

@@ -221,6 +221,7 @@ TEST(Replay, MalformedLinesAreReportedAndSkipped) {
       {"2100-02-29 12:00:00", "no such date: 2100-02-29"},
       {"2024-13-01 00:00:00", "month out of range: 13"},
       {"2024-05-00 00:00:00", "day out of range: 00"},
+      {"2024-01-32 00:00:00", "day out of range: 32"},
       {"2024-05-17 24:00:00", "hour out of range: 24"},
       {"2024-05-17 09:60:00", "minute out of range: 60"},
       {"2024-05-17 09:41:60", "second out of range: 60"},
@@ -249,7 +250,8 @@ TEST(Replay, MalformedLinesAreReportedAndSkipped) {
   std::vector<std::string> expected_messages, expected_readings;
   for (std::size_t i = 0; i < std::size(bad_lines); ++i) {
     input += bad_lines[i].line + "\n";
-    expected_messages.push_back(std::string("kelvaron-replay: line ").append(std::to_string(++line_number)).append(": "));
+    expected_messages.push_back(
+        std::string("kelvaron-replay: line ").append(std::to_string(++line_number)).append(": "));
     char good[48];
     std::snprintf(good, sizeof good, "2024-05-17 09:41:07.%03zu", i);
     input += std::string(good) + (i % 2 == 0 ? "\r\n" : "\n");
