@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QTextLayout>
+#include <memory>
+#include <utility>
 
 // A one-line text that takes the size of its text each time the text
 // changes; its top-left corner stays put. Never wraps: a text wider than the
@@ -11,13 +14,35 @@ class TLabel : public QLabel {
   explicit TLabel(QWidget* parent = nullptr);
 
   // Replaces the text and resizes to it. Giving the text already shown does
-  // nothing, so an unchanged label is neither resized nor repainted.
+  // nothing, so an unchanged label is neither resized nor repainted; of a
+  // changed one only the part that looks different is repainted.
   void setCaption(const QString& caption);
   QString caption() const { return text(); }
 
   // Takes the size of the current text; an empty text is measured as one blank.
   void autosize();
+
+ protected:
+  // Paints the text as QLabel would, from the layout kept for it.
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The current text in the current font, shaped once for measuring and
+  // painting alike: shaping is the dearest part of a tick.
+  const QTextLayout& laid_out();
+
+  std::unique_ptr<QTextLayout> layout_ = std::make_unique<QTextLayout>();
+  std::unique_ptr<QTextLayout> previous_ = std::make_unique<QTextLayout>();  // reused for the next text
+  int overhang_ = 0;  // pixels a glyph of the layout's font may reach past its advance
 };
+
+// Where a one-line text can look different once `before` (laid out as
+// `before_line`) becomes `after` (`after_line`): a span [first, second) in
+// pixels from the text's start. Characters next to a change count as changed,
+// for kerning and ligatures; `overhang` (pixels, >= 0) is how far a glyph may
+// reach past its advance.
+std::pair<int, int> changed_span(const QString& before, const QTextLine& before_line, const QString& after,
+                                 const QTextLine& after_line, int overhang);
 
 // A heading: sizes itself to its caption plus a border allowance of two
 // pixels on each side.

@@ -101,7 +101,7 @@ TEST_F(WindowTest, LabelsSizeToTheirText) {
   EXPECT_FALSE(Form1->Label1->wordWrap());
 
   // A label given the text it already shows is left alone.
-  Form1->Label1->resize(5, 5);
+  Form1->Label1->setFixedSize(5, 5);
   Form1->Label1->setCaption(too_long);
   EXPECT_EQ(Form1->Label1->size(), QSize(5, 5));
 }
