@@ -67,12 +67,17 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
   // Resizing keeps what is painted, since the text grows and shrinks to the
   // right; setCaption repaints what changed.
   setAttribute(Qt::WA_StaticContents);
+  // The background is filled by paintEvent with the same painter as the
+  // text, rather than with one of Qt's own before it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 const QTextLayout& TLabel::laid_out() {
   if (overhang_ == 0 || layout_->font() != font()) {  // 0: not measured yet
     const QFontMetrics metrics(font());
     overhang_ = std::max({0, -metrics.minLeftBearing(), -metrics.minRightBearing()}) + 1;  // + 1 for smoothing, so >= 1
+    line_height_ = metrics.height();
+    blank_width_ = metrics.horizontalAdvance(QLatin1Char(' '));
     layout_->setFont(font());
     layout_->clearLayout();
   }
@@ -99,18 +104,18 @@ void TLabel::setCaption(const QString& caption) {
 }
 
 void TLabel::autosize() {
-  const QFontMetrics metrics(font());
-  const int width =
-      text().isEmpty() ? metrics.horizontalAdvance(QLatin1Char(' ')) : qRound(laid_out().lineAt(0).horizontalAdvance());
+  const QTextLine line = laid_out().lineAt(0);
+  const int width = text().isEmpty() ? blank_width_ : qRound(line.horizontalAdvance());
   // Fixed, so that a new text does not ask the parent to lay out again: that
   // request would be one more pass of the event loop on every tick.
-  setFixedSize(width, metrics.height());
+  setFixedSize(width, line_height_);
 }
 
 // Draws only the glyphs that reach into the repainted area: a tick repaints a
 // few digits of a long line.
 void TLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  painter.fillRect(event->rect(), palette().brush(backgroundRole()));
   drawFrame(&painter);
   painter.setPen(palette().color(foregroundRole()));
   const QTextLine line = laid_out().lineAt(0);

@@ -33,7 +33,11 @@ class TLabel : public QLabel {
 
   std::unique_ptr<QTextLayout> layout_ = std::make_unique<QTextLayout>();
   std::unique_ptr<QTextLayout> previous_ = std::make_unique<QTextLayout>();  // reused for the next text
-  int overhang_ = 0;  // pixels a glyph of the layout's font may reach past its advance
+  // Of the layout's font, in pixels: how far a glyph may reach past its
+  // advance (0 until measured), the line's height, a blank's width.
+  int overhang_ = 0;
+  int line_height_ = 0;
+  int blank_width_ = 0;
 };
 
 // Where a one-line text can look different once `before` (laid out as
