@@ -2,9 +2,10 @@
 # Measures the window program beside `xclock -digital -update 1`, both on one
 # private Xvfb with openbox and in the same run, so the two columns share the
 # machine's load: time from start until the window is mapped (median of
-# several starts), resident memory 5 s after start, and over an idle period
-# with the window shown the wake-ups (voluntary context switches, per thread)
-# and the processor time of all threads. Prints a Markdown table.
+# several starts, timed by time_to_map.py), resident memory 5 s after start,
+# and over an idle period with the window shown the wake-ups (voluntary
+# context switches, per thread) and the processor time of all threads.
+# Prints a Markdown table.
 # Usage: window_figures.sh PATH-TO-kelvaron [IDLE-SECONDS]
 set -euo pipefail
 # A private session bus, so nothing the programs start on one outlives the run.
@@ -14,7 +15,9 @@ seconds=${2:-30}
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "window_figures: IDLE-SECONDS must be a whole number above 0, not \"$seconds\"" >&2; exit 2; }
 [ -x "$program" ] || { echo "window_figures: $program is not an executable program" >&2; exit 2; }
 command -v xclock >/dev/null || { echo "window_figures: xclock is missing (Debian package x11-apps)" >&2; exit 2; }
-starts=5
+command -v python3 >/dev/null || { echo "window_figures: python3 is missing (Debian package python3)" >&2; exit 2; }
+here=$(dirname "$(realpath "$0")")
+starts=7
 memory_after_s=5
 
 work=$(mktemp -d)
@@ -38,10 +41,9 @@ for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 
 now_ns() { date +%s%N; }
 
-# start_mapped COMMAND...: starts COMMAND and waits until a window of its
-# process is viewable. Sets started_pid, started_ns and mapped_ms. Polled every
-# 5 ms, which both programs' figures share.
-start_mapped() {
+# start COMMAND...: starts COMMAND, waits until a window of its process is
+# viewable, sets started_pid and started_ns.
+start() {
   started_ns=$(now_ns)
   "$@" >/dev/null 2>&1 &
   started_pid=$!
@@ -49,12 +51,9 @@ start_mapped() {
   local deadline=$((started_ns + 20000000000))
   until xdotool search --onlyvisible --pid "$started_pid" >/dev/null 2>&1; do
     [ "$(now_ns)" -lt "$deadline" ] || { echo "window_figures: $1 showed no window within 20 s" >&2; exit 1; }
-    sleep 0.005
+    sleep 0.05
   done
-  mapped_ms=$(( ($(now_ns) - started_ns) / 1000000 ))
 }
-
-stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -90,22 +89,20 @@ rates() {
 
 rss_kib() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
 
+# Each start is timed by one watcher of the server's notifications, taking
+# turns, so that both programs meet the same conditions.
 kelvaron_starts=()
 xclock_starts=()
 for _ in $(seq "$starts"); do
-  start_mapped "$program"
-  kelvaron_starts+=("$mapped_ms")
-  stop "$started_pid"
-  start_mapped xclock -digital -update 1
-  xclock_starts+=("$mapped_ms")
-  stop "$started_pid"
+  kelvaron_starts+=("$("$here/time_to_map.py" "$program")")
+  xclock_starts+=("$("$here/time_to_map.py" xclock -digital -update 1)")
 done
 
 # Both run side by side for the rest.
-start_mapped "$program"
+start "$program"
 kelvaron_pid=$started_pid
 kelvaron_memory_at=$((started_ns + memory_after_s * 1000000000))
-start_mapped xclock -digital -update 1
+start xclock -digital -update 1
 xclock_pid=$started_pid
 xclock_memory_at=$((started_ns + memory_after_s * 1000000000))
 
@@ -126,7 +123,7 @@ rates "$xclock_pid" "$work/xclock.before" "$work/xclock.after" "$seconds" | sort
 printf 'Kelvaron beside `xclock -digital -update 1`, on one Xvfb with openbox, %s s idle with the window shown\n\n' "$seconds"
 awk -F '\t' \
   -v k_start="$(median "${kelvaron_starts[@]}")" -v x_start="$(median "${xclock_starts[@]}")" \
-  -v k_starts="$(printf '%s ' "${kelvaron_starts[@]}")" -v x_starts="$(printf '%s ' "${xclock_starts[@]}")" \
+  -v k_starts="${kelvaron_starts[*]}" -v x_starts="${xclock_starts[*]}" \
   -v k_rss="$kelvaron_rss" -v x_rss="$xclock_rss" -v seconds="$seconds" -v runs="$starts" -v after="$memory_after_s" '
     FNR == NR { k[$1] = $2 } FNR != NR { x[$1] = $2 }
     { if ($1 != "*cpu" && $1 != "main thread" && !($1 in seen)) { seen[$1] = 1; names[++count] = $1 } }

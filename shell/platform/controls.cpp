@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -39,8 +40,11 @@ void set_text_without_repaint(QLabel& label, const QString& text) {
   label.setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
-}  // namespace
-
+// Where a one-line text can look different once `before` (laid out as
+// `before_line`) becomes `after` (`after_line`): a span [first, second) in
+// pixels from the text's start. Characters next to a change count as changed,
+// for kerning and ligatures; `overhang` (pixels, >= 0) is how far a glyph may
+// reach past its advance.
 std::pair<int, int> changed_span(const QString& before, const QTextLine& before_line, const QString& after,
                                  const QTextLine& after_line, int overhang) {
   const int shorter = static_cast<int>(std::min(before.size(), after.size()));
@@ -58,6 +62,8 @@ std::pair<int, int> changed_span(const QString& before, const QTextLine& before_
       before_end == after_end ? after_end : std::max(before_line.horizontalAdvance(), after_line.horizontalAdvance());
   return {static_cast<int>(std::floor(left)) - overhang, static_cast<int>(std::ceil(right)) + overhang};
 }
+
+}  // namespace
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
   prepare(*this);

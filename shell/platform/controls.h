@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTextLayout>
 #include <memory>
-#include <utility>
 
 // A one-line text that takes the size of its text each time the text
 // changes; its top-left corner stays put. Never wraps: a text wider than the
@@ -28,7 +27,7 @@ class TLabel : public QLabel {
 
  private:
   // The current text in the current font, shaped once for measuring and
-  // painting alike: shaping is the dearest part of a tick.
+  // painting alike: shaping is dear, and a tick would otherwise shape twice.
   const QTextLayout& laid_out();
 
   std::unique_ptr<QTextLayout> layout_ = std::make_unique<QTextLayout>();
@@ -39,14 +38,6 @@ class TLabel : public QLabel {
   int line_height_ = 0;
   int blank_width_ = 0;
 };
-
-// Where a one-line text can look different once `before` (laid out as
-// `before_line`) becomes `after` (`after_line`): a span [first, second) in
-// pixels from the text's start. Characters next to a change count as changed,
-// for kerning and ligatures; `overhang` (pixels, >= 0) is how far a glyph may
-// reach past its advance.
-std::pair<int, int> changed_span(const QString& before, const QTextLine& before_line, const QString& after,
-                                 const QTextLine& after_line, int overhang);
 
 // A heading: sizes itself to its caption plus a border allowance of two
 // pixels on each side.
