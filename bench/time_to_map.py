@@ -19,15 +19,17 @@ import subprocess
 import sys
 import time
 
-MAP_NOTIFY, REPARENT_NOTIFY = 19, 21
-SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+MAP_NOTIFY, REPARENT_NOTIFY, PROPERTY_NOTIFY = 19, 21, 28
+PROPERTY_CHANGE_MASK, SUBSTRUCTURE_NOTIFY_MASK = 1 << 22, 1 << 19
 TIME_LIMIT_S = 20
 
 
 class AnyEvent(ctypes.Structure):
+    # The fields MapNotify and ReparentNotify share (parent: ReparentNotify
+    # only); in a PropertyNotify, `event` is the window and `window` the atom.
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
-                ("parent", ctypes.c_ulong)]  # parent: ReparentNotify only
+                ("parent", ctypes.c_ulong)]
 
 
 class Event(ctypes.Union):
@@ -76,21 +78,31 @@ def main():
 
     begin = time.monotonic()
     program = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    # The window each frame holds. Whose a window is, is asked only when its
-    # frame is mapped: some programs announce their process id only after
-    # asking for the window to be mapped.
+    # The window each frame holds, and when windows whose process is not known
+    # yet were mapped: some programs (xclock) announce their process id only
+    # after asking for the window to be mapped, so it may come later.
     framed = {}
+    mapped_at = {}
     event = Event()
     try:
         while True:
             while x11.XPending(display):
                 x11.XNextEvent(display, ctypes.byref(event))
+                now = time.monotonic()
                 if event.any.type == REPARENT_NOTIFY:
                     framed[event.any.parent] = event.any.window
-                elif event.any.type == MAP_NOTIFY:
-                    if pid_of(framed.get(event.any.window, event.any.window)) == program.pid:
-                        print(round((time.monotonic() - begin) * 1000))
-                        return
+                    x11.XSelectInput(display, event.any.window, PROPERTY_CHANGE_MASK)
+                    continue
+                if event.any.type == MAP_NOTIFY:
+                    window = framed.get(event.any.window, event.any.window)
+                    mapped_at[window] = now
+                elif event.any.type == PROPERTY_NOTIFY and event.any.window == net_wm_pid:
+                    window = event.any.event
+                else:
+                    continue
+                if window in mapped_at and pid_of(window) == program.pid:
+                    print(round((mapped_at[window] - begin) * 1000))
+                    return
             if time.monotonic() - begin > TIME_LIMIT_S:
                 sys.exit(f"time_to_map: {sys.argv[1]} mapped no window within {TIME_LIMIT_S} s")
             select.select([x11.XConnectionNumber(display)], [], [], 0.1)
