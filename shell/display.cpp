@@ -1,5 +1,7 @@
 #include "shell/display.h"
 
+#include <cstdlib>
+
 namespace {
 
 bool is_set(const char* value) { return value != nullptr && *value != '\0'; }
@@ -38,3 +40,10 @@ std::string no_display_message(const std::string& program) {
          "Start it from a desktop session, or in a virtual X server:\n" +
          virtual_server_hint(program);
 }
+
+// With shared memory Qt must be sure the server has read the previous frame
+// before it paints over it, so it waits for a round trip before every repaint:
+// two more wake-ups a second for a window that changes a few digits each
+// second. Sent through the connection, those few changed pixels are copied at
+// once, and nothing is waited for.
+void prefer_drawing_through_the_connection() { setenv("QT_XCB_NO_MITSHM", "1", 0); }

@@ -17,3 +17,8 @@ std::optional<DisplayChoice> choose_display(const char* qt_platform, const char*
 
 // The message for a start without any display; `program` is how it was started.
 std::string no_display_message(const std::string& program);
+
+// Has Qt's X11 platform draw through the X connection rather than through
+// shared memory (MIT-SHM), unless the user set QT_XCB_NO_MITSHM already (Qt
+// only asks whether it is set). Call before the GUI library starts.
+void prefer_drawing_through_the_connection();

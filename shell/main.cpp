@@ -41,6 +41,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   if (!choice->platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice->platform));
+  prefer_drawing_through_the_connection();
 
   static int qt_argc = 1;
   static char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("kelvaron"), nullptr};

@@ -1,6 +1,12 @@
 #include "shell/platform/controls.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -22,17 +28,112 @@ void prepare(QLabel& label) {
   label.setAutoFillBackground(true);
 }
 
+// QLabel::setText repaints the whole label. Here updates are held off while
+// the text changes and let on again without that repaint, so that the caller
+// repaints only what changed. (Where updates are off anyway, as while the
+// parent holds them, the text is simply set.)
+void set_text_without_repaint(QLabel& label, const QString& text) {
+  if (!label.updatesEnabled()) return label.setText(text);
+  label.setUpdatesEnabled(false);
+  label.setText(text);
+  label.setAttribute(Qt::WA_ForceUpdatesDisabled, false);
+  label.setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+// Where a one-line text can look different once `before` (laid out as
+// `before_line`) becomes `after` (`after_line`): a span [first, second) in
+// pixels from the text's start. Characters next to a change count as changed,
+// for kerning and ligatures; `overhang` (pixels, >= 0) is how far a glyph may
+// reach past its advance.
+std::pair<int, int> changed_span(const QString& before, const QTextLine& before_line, const QString& after,
+                                 const QTextLine& after_line, int overhang) {
+  const int shorter = static_cast<int>(std::min(before.size(), after.size()));
+  int head = 0;  // characters both texts begin with, [0, shorter]
+  while (head < shorter && before[head] == after[head]) ++head;
+  int tail = 0;  // characters both end with, beyond the head, [0, shorter - head]
+  while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+  head = std::max(head - 1, 0);
+  tail = std::max(tail - 1, 0);
+  const qreal left = after_line.cursorToX(head);
+  const qreal before_end = before_line.cursorToX(static_cast<int>(before.size()) - tail);
+  const qreal after_end = after_line.cursorToX(static_cast<int>(after.size()) - tail);
+  // A tail that moved has changed as well, up to the end of the longer text.
+  const qreal right =
+      before_end == after_end ? after_end : std::max(before_line.horizontalAdvance(), after_line.horizontalAdvance());
+  return {static_cast<int>(std::floor(left)) - overhang, static_cast<int>(std::ceil(right)) + overhang};
+}
+
 }  // namespace
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent) { prepare(*this); }
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+  prepare(*this);
+  // Kept shaped after the layout, or every measure and paint shapes anew.
+  layout_->setCacheEnabled(true);
+  previous_->setCacheEnabled(true);
+  // Resizing keeps what is painted, since the text grows and shrinks to the
+  // right; setCaption repaints what changed.
+  setAttribute(Qt::WA_StaticContents);
+  // The background is filled by paintEvent with the same painter as the
+  // text, rather than with one of Qt's own before it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QTextLayout& TLabel::laid_out() {
+  if (overhang_ == 0 || layout_->font() != font()) {  // 0: not measured yet
+    const QFontMetrics metrics(font());
+    overhang_ = std::max({0, -metrics.minLeftBearing(), -metrics.minRightBearing()}) + 1;  // + 1 for smoothing, so >= 1
+    line_height_ = metrics.height();
+    blank_width_ = metrics.horizontalAdvance(QLatin1Char(' '));
+    layout_->setFont(font());
+    layout_->clearLayout();
+  }
+  if (layout_->text() != text() || layout_->lineCount() == 0) {
+    layout_->setText(text());
+    layout_->beginLayout();
+    layout_->createLine();
+    layout_->endLayout();
+  }
+  return *layout_;
+}
 
 void TLabel::setCaption(const QString& caption) {
   if (caption == text()) return;
-  setText(caption);
+  const QString before = text();
+  const QTextLine before_line = laid_out().lineAt(0);
+  std::swap(layout_, previous_);
+  set_text_without_repaint(*this, caption);
   autosize();
+  const auto [left, right] = changed_span(before, before_line, caption, laid_out().lineAt(0), overhang_);
+  // Painted now rather than on the event loop's next pass, so that a tick
+  // wakes the program once.
+  repaint(QRect(contentsRect().left() + left, 0, right - left, height()));
 }
 
-void TLabel::autosize() { resize(one_line_size(*this)); }
+void TLabel::autosize() {
+  const QTextLine line = laid_out().lineAt(0);
+  const int width = text().isEmpty() ? blank_width_ : qRound(line.horizontalAdvance());
+  // Fixed, so that a new text does not ask the parent to lay out again: that
+  // request would be one more pass of the event loop on every tick.
+  setFixedSize(width, line_height_);
+}
+
+// Draws only the glyphs that reach into the repainted area: a tick repaints a
+// few digits of a long line.
+void TLabel::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), palette().brush(backgroundRole()));
+  drawFrame(&painter);
+  painter.setPen(palette().color(foregroundRole()));
+  const QTextLine line = laid_out().lineAt(0);
+  const QPoint origin = contentsRect().topLeft();
+  // A character next to one in the area counts too, for kerning and ligatures.
+  const int first =
+      std::max(line.xToCursor(event->rect().left() - origin.x() - overhang_, QTextLine::CursorOnCharacter) - 1, 0);
+  const int end =
+      std::min(line.xToCursor(event->rect().right() + 1 - origin.x() + overhang_, QTextLine::CursorOnCharacter) + 2,
+               static_cast<int>(text().size()));
+  for (const QGlyphRun& run : layout_->glyphRuns(first, end - first)) painter.drawGlyphRun(origin, run);
+}
 
 TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
   prepare(*this);

@@ -57,7 +57,7 @@ TEST_F(WindowTest, EveryTickReckonsFromTheClock) {
 // so a line that stays the same from one tick to the next does not flicker.
 TEST_F(WindowTest, SettingTheTextALabelShowsLeavesItAlone) {
   start(eighteenth_birthday);
-  Form1->Label1->resize(5, 5);
+  Form1->Label1->setFixedSize(5, 5);
   Form1->Label1->setCaption(Form1->Label1->text());
   EXPECT_EQ(Form1->Label1->size(), QSize(5, 5));
 }
