@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/display.h"
+#include "shell/font_setup.h"
 #include "shell/platform/application.h"
 #include "shell/platform/end_requests.h"
 #include "shell/program.h"
@@ -43,12 +44,14 @@ int main(int argc, char* argv[]) {
   if (!choice->platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice->platform));
   prefer_drawing_through_the_connection();
 
+  FontSetupAhead fonts;
   static int qt_argc = 1;
   static char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("kelvaron"), nullptr};
   starting_on = &*choice;
   qt_handler = qInstallMessageHandler(on_qt_message);
   QApplication qt(qt_argc, qt_argv);
   starting_on = nullptr;
+  fonts.wait();
   // A logout, a service manager's stop or Ctrl+C closes the window as the
   // user would, and the program ends with 0.
   const EndRequests end_requests([] {

@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 
 #include "shell/platform/application.h"
+#include "shell/resources/kelvaron.xpm"
 #include "shell/unit1.h"
 
 namespace {
@@ -15,19 +16,15 @@ namespace {
 // take a calligraphic one rather than the system's plain fallback.
 void substitute_fonts() { QFont::insertSubstitutions("ParkAvenue BT", {"Z003", "URW Chancery L", "TeX Gyre Chorus"}); }
 
-// Read as what it is, XPM, which Qt reads itself: left to guess, the reader
-// would load every image format plugin to ask each whether it is theirs.
-QImage read_icon() {
-  QImageReader reader(QStringLiteral(":/MAINICON"), "xpm");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
-}
+// Built in as the XPM's own C array and read by QImage's built-in XPM reader:
+// an image reader, even told the format, would first list and open every
+// image format plugin to ask whether one of them reads it.
+QImage main_icon() { return QImage(kelvaron_xpm); }
 
 }  // namespace
 
 int run_program(int show_mode, System system) {
-  Q_INIT_RESOURCE(kelvaron);  // the icon lives in a static library
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(read_icon())));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(main_icon())));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kelvaron"));
   substitute_fonts();
 

@@ -61,13 +61,28 @@ Centring::Centring(QWidget& window)
 // On X11 the frame is known only once the window manager has framed the
 // mapped window, and its own placement may land after ours; elsewhere the
 // toolkit knows the frame, or there is none, and one placement does.
-void Centring::start() {
-  look();
-  if (on_x11() && x11_window_manager_announces_frames()) timer_.start();
+void Centring::start(bool mapped_before) {
+  if (!on_x11()) return look();
+  if (mapped_before) {
+    look();
+    if (x11_window_manager_announces_frames()) timer_.start();
+    return;
+  }
+  // Not mapped yet, so there is no frame to ask the X server about, and the
+  // client area is where the toolkit put it. The window is placed by its
+  // client area without a round trip that would hold up its mapping; whether
+  // the manager announces frames is asked at the first look after it.
+  step(wait_.look({std::nullopt, window_.geometry().topLeft()}));
+  check_announcement_ = true;
+  timer_.start();
 }
 
 void Centring::look() {
   if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return timer_.stop();
+  if (check_announcement_) {
+    check_announcement_ = false;
+    if (!x11_window_manager_announces_frames()) return timer_.stop();
+  }
   const qreal ratio = window_.devicePixelRatioF();
   std::optional<QMargins> frame;
   QPoint position = window_.geometry().topLeft();
@@ -79,10 +94,14 @@ void Centring::look() {
     // Qt's own idea of the frame, in device pixels.
     const QRect outer = window_.frameGeometry();
     const QRect inner = window_.geometry();
-    frame = QMargins(qRound((inner.left() - outer.left()) * ratio), qRound((inner.top() - outer.top()) * ratio),
-                     qRound((outer.right() - inner.right()) * ratio), qRound((outer.bottom() - inner.bottom()) * ratio));
+    frame =
+        QMargins(qRound((inner.left() - outer.left()) * ratio), qRound((inner.top() - outer.top()) * ratio),
+                 qRound((outer.right() - inner.right()) * ratio), qRound((outer.bottom() - inner.bottom()) * ratio));
   }
-  const CentringWait::Step step = wait_.look({frame, position});
+  step(wait_.look({frame, position}));
+}
+
+void Centring::step(const CentringWait::Step& step) {
   if (step.place_at) place(*step.place_at);
   if (step.done) timer_.stop();
 }

@@ -62,14 +62,18 @@ class CentringWait {
 class Centring : public QObject {
  public:
   explicit Centring(QWidget& window);
-  void start();
+  // `mapped_before`: the window has been mapped before (shown minimized),
+  // so the window manager may have framed it; otherwise it is about to be.
+  void start(bool mapped_before);
 
  private:
   void look();
+  void step(const CentringWait::Step& step);
   QPoint centre(const QMargins& frame) const;
   void place(QPoint position);
 
   QWidget& window_;
   CentringWait wait_;
   QTimer timer_;
+  bool check_announcement_ = false;  // at the next look, whether frames are announced at all
 };

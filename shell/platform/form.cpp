@@ -42,7 +42,7 @@ void TForm::DoCreate() {
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (centring_pending_ && !isMinimized()) centre_once();
+  if (centring_pending_ && !isMinimized()) centre_once(false);
 }
 
 void TForm::changeEvent(QEvent* event) {
@@ -51,12 +51,13 @@ void TForm::changeEvent(QEvent* event) {
   const auto* change = static_cast<QWindowStateChangeEvent*>(event);
   if (Application != nullptr && Application->MainForm() == this)
     Application->main_form_state_changed(change->oldState(), windowState());
-  if (centring_pending_ && isVisible() && !isMinimized()) centre_once();
+  if (centring_pending_ && isVisible() && !isMinimized()) centre_once(true);
 }
 
 // The window is centred once, at its first showing (for a window started
-// minimized, at its first restore); later showings keep it where it was.
-void TForm::centre_once() {
+// minimized, at its first restore, when it has been mapped already); later
+// showings keep it where it was.
+void TForm::centre_once(bool mapped_before) {
   centring_pending_ = false;
-  (new Centring(*this))->start();
+  (new Centring(*this))->start(mapped_before);
 }

@@ -33,7 +33,7 @@ class TForm : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  void centre_once();
+  void centre_once(bool mapped_before);
 
   QString caption_;
   bool centring_pending_ = true;

@@ -253,9 +253,10 @@ def root_property(name):
 # Window properties and geometry, read the way a window manager's tools do.
 
 
-def window_property(window, name):
-    """The value of `name` on `window` as xprop prints it ('"Kelvaron"', '1, 1, 20, 1'), or None."""
-    text = run(["xprop", "-id", str(window), name], env=_utf8_env())
+def window_property(window, name, xprop_format=None):
+    """The value of `name` on `window` as xprop prints it ('"Kelvaron"', '1, 1, 20, 1'), or None;
+    `xprop_format` is xprop's for the property ("32c": 32-bit numbers) where it does not know it."""
+    text = run(["xprop", "-id", str(window)] + (["-f", name, xprop_format] if xprop_format else []) + [name], env=_utf8_env())
     match = re.match(r"^[^=:]*(?:=|:)\s?(.*)$", text.rstrip("\n"), re.S)
     if "not found" in text or "no such atom" in text or not match:
         return None

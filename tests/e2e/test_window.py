@@ -1,5 +1,7 @@
 """The window as the desktop shows it: caption, size, place, and the ways to close it."""
 
+import os
+import re
 import unittest
 
 from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, Program, active_window, centred_frame,
@@ -7,6 +9,21 @@ from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, Program, acti
                      window_property, window_text_property, xdotool)
 
 CLIENT_SIZE = (520, 204)
+ICON_XPM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "resources", "kelvaron.xpm")
+
+
+def xpm_as_argb(path):
+    """Width, height and the pixels (ARGB, row by row) of a one-character-per-pixel XPM with #RRGGBB or None colours."""
+    with open(path, encoding="ascii") as xpm:
+        lines = re.findall(r'"([^"]*)"', xpm.read())
+    width, height, colours, per_pixel = (int(value) for value in lines[0].split()[:4])
+    assert per_pixel == 1, "one character a pixel"
+    argb = {}
+    for line in lines[1:1 + colours]:
+        value = line[1:].split()[-1]
+        argb[line[0]] = 0 if value == "None" else 0xFF000000 | int(value.lstrip("#"), 16)
+    rows = lines[1 + colours:1 + colours + height]
+    return width, height, [argb[character] for row in rows for character in row[:width]]
 
 
 class WindowTest(DesktopTestCase):
@@ -16,6 +33,11 @@ class WindowTest(DesktopTestCase):
         self.assertEqual(program.visible_windows(), [window], "the program shows exactly one window")
         self.assertEqual(window_text_property(window, "_NET_WM_NAME"), "Kelvaron")
         self.assertEqual(window_property(window, "WM_CLASS"), '"kelvaron", "kelvaron"')
+        # The task bar's and the switcher's icon: the program's own, pixel for pixel.
+        icon = [int(value) for value in window_property(window, "_NET_WM_ICON", "32c").split(",")]
+        width, height, pixels = xpm_as_argb(ICON_XPM)
+        self.assertEqual(icon[:2], [width, height], "the icon's size")
+        self.assertEqual(icon[2:2 + width * height], pixels, "the icon's pixels")
 
         # Centred with its frame, as the integer halves of the room left over.
         centred_frame(window)
