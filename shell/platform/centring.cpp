@@ -62,12 +62,12 @@ Centring::Centring(QWidget& window)
 // mapped window, and its own placement may land after ours; elsewhere the
 // toolkit knows the frame, or there is none, and one placement does.
 void Centring::start(bool mapped_before) {
-  if (!on_x11()) return look();
-  if (mapped_before) {
+  if (!on_x11() || mapped_before) {
     look();
-    if (x11_window_manager_announces_frames()) timer_.start();
+    if (on_x11() && x11_window_manager_announces_frames()) timer_.start();
     return;
   }
+  if (maximized_or_full_screen()) return;
   // Not mapped yet, so there is no frame to ask the X server about, and the
   // client area is where the toolkit put it. The window is placed by its
   // client area without a round trip that would hold up its mapping; whether
@@ -77,8 +77,12 @@ void Centring::start(bool mapped_before) {
   timer_.start();
 }
 
+bool Centring::maximized_or_full_screen() const {
+  return (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+}
+
 void Centring::look() {
-  if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return timer_.stop();
+  if (maximized_or_full_screen()) return timer_.stop();
   if (check_announcement_) {
     check_announcement_ = false;
     if (!x11_window_manager_announces_frames()) return timer_.stop();

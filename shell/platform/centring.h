@@ -67,6 +67,7 @@ class Centring : public QObject {
   void start(bool mapped_before);
 
  private:
+  bool maximized_or_full_screen() const;
   void look();
   void step(const CentringWait::Step& step);
   QPoint centre(const QMargins& frame) const;
