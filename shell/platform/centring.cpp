@@ -62,17 +62,17 @@ Centring::Centring(QWidget& window)
 // mapped window, and its own placement may land after ours; elsewhere the
 // toolkit knows the frame, or there is none, and one placement does.
 void Centring::start(bool mapped_before) {
-  if (!on_x11() || mapped_before) {
-    look();
-    if (on_x11() && x11_window_manager_announces_frames()) timer_.start();
-    return;
-  }
+  if (!on_x11()) return look();
   if (maximized_or_full_screen()) return;
-  // Not mapped yet, so there is no frame to ask the X server about, and the
-  // client area is where the toolkit put it. The window is placed by its
-  // client area without a round trip that would hold up its mapping; whether
-  // the manager announces frames is asked at the first look after it.
-  step(wait_.look({std::nullopt, window_.geometry().topLeft()}));
+  if (mapped_before) {
+    look();
+  } else {
+    // Not mapped yet: there is no frame to ask the X server about, and the
+    // client area is where the toolkit put it, so the window is placed by
+    // its client area without a round trip that would hold up its mapping.
+    step(wait_.look({std::nullopt, window_.geometry().topLeft()}));
+  }
+  // Whether the manager announces frames at all is asked at the next look.
   check_announcement_ = true;
   timer_.start();
 }
