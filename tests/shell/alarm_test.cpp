@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "shell/platform/system.h"
+#include "shell/platform/qt/system.h"
 
 namespace {
 

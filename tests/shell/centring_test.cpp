@@ -1,4 +1,4 @@
-#include "shell/platform/centring.h"
+#include "shell/platform/qt/centring.h"
 
 #include <gtest/gtest.h>
 

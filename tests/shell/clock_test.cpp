@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/program.h"
+#include "shell/qt/program.h"
 #include "window_fixture.h"
 
 namespace kelvaron::test {

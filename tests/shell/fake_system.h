@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "shell/platform/system.h"
+#include "shell/platform/qt/system.h"
 
 namespace kelvaron::test {
 

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "shell/platform/controls.h"
+#include "shell/platform/qt/controls.h"
 
 namespace kelvaron::test {
 namespace {

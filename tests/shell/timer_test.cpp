@@ -1,10 +1,10 @@
-#include "shell/platform/timer.h"
+#include "shell/platform/qt/timer.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "shell/platform/application.h"
+#include "shell/platform/qt/application.h"
 #include "tests/shell/fake_system.h"
 
 namespace kelvaron::test {

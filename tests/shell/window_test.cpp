@@ -2,7 +2,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "shell/program.h"
+#include "shell/qt/program.h"
 #include "window_fixture.h"
 
 namespace kelvaron::test {

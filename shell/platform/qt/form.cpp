@@ -1,11 +1,11 @@
-#include "shell/platform/form.h"
+#include "shell/platform/qt/form.h"
 
 #include <QShowEvent>
 #include <QWindowStateChangeEvent>
 
-#include "shell/platform/application.h"
-#include "shell/platform/centring.h"
-#include "shell/platform/controls.h"
+#include "shell/platform/qt/application.h"
+#include "shell/platform/qt/centring.h"
+#include "shell/platform/qt/controls.h"
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
   setBackgroundRole(QPalette::Button);

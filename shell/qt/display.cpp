@@ -1,4 +1,4 @@
-#include "shell/display.h"
+#include "shell/qt/display.h"
 
 #include <cstdlib>
 

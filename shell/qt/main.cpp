@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/display.h"
-#include "shell/font_setup.h"
-#include "shell/platform/application.h"
-#include "shell/platform/end_requests.h"
-#include "shell/program.h"
+#include "shell/qt/display.h"
+#include "shell/qt/font_setup.h"
+#include "shell/platform/qt/application.h"
+#include "shell/platform/qt/end_requests.h"
+#include "shell/qt/program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "shell/qt/program.h"
 
 #include <QApplication>
 #include <QFont>
@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "shell/platform/application.h"
+#include "shell/platform/qt/application.h"
 #include "shell/resources/kelvaron.xpm"
 #include "shell/unit1.h"
 

@@ -1,4 +1,4 @@
-#include "shell/platform/system.h"
+#include "shell/platform/qt/system.h"
 
 #include <QMessageBox>
 #include <QObject>

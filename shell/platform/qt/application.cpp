@@ -1,4 +1,4 @@
-#include "shell/platform/application.h"
+#include "shell/platform/qt/application.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/platform/controls.h"
+#include "shell/platform/qt/controls.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>

@@ -1,7 +1,7 @@
 // The program from its start to its end, once the GUI library is up.
 #pragma once
 
-#include "shell/platform/system.h"
+#include "shell/platform/qt/system.h"
 
 // Creates the main window, shows it as `show_mode` asks and runs the event
 // loop, on the clock, timers and error boxes of `system`. Returns the exit

@@ -1,4 +1,4 @@
-#include "shell/platform/x11_frame.h"
+#include "shell/platform/qt/x11_frame.h"
 
 #include <xcb/xcb.h>
 

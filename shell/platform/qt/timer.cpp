@@ -1,6 +1,6 @@
-#include "shell/platform/timer.h"
+#include "shell/platform/qt/timer.h"
 
-#include "shell/platform/application.h"
+#include "shell/platform/qt/application.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/end_requests.h"
+#include "shell/platform/qt/end_requests.h"
 
 #include <fcntl.h>
 #include <unistd.h>

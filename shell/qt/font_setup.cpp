@@ -1,4 +1,4 @@
-#include "shell/font_setup.h"
+#include "shell/qt/font_setup.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,11 +1,11 @@
-#include "shell/platform/centring.h"
+#include "shell/platform/qt/centring.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
-#include "shell/platform/x11_frame.h"
+#include "shell/platform/qt/x11_frame.h"
 
 namespace {
 

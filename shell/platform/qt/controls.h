@@ -1,0 +1,48 @@
+// Text controls that size themselves to their text.
+#pragma once
+
+#include <QLabel>
+#include <QTextLayout>
+#include <memory>
+
+// A one-line text that takes the size of its text each time the text
+// changes; its top-left corner stays put. Never wraps: a text wider than the
+// window runs past the client edge and is clipped there.
+class TLabel : public QLabel {
+ public:
+  explicit TLabel(QWidget* parent = nullptr);
+
+  // Replaces the text and resizes to it. Giving the text already shown does
+  // nothing, so an unchanged label is neither resized nor repainted; of a
+  // changed one only the part that looks different is repainted.
+  void setCaption(const QString& caption);
+  QString caption() const { return text(); }
+
+  // Takes the size of the current text; an empty text is measured as one blank.
+  void autosize();
+
+ protected:
+  // Paints the text as QLabel would, from the layout kept for it.
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The current text in the current font, shaped once for measuring and
+  // painting alike: shaping is dear, and a tick would otherwise shape twice.
+  const QTextLayout& laid_out();
+
+  std::unique_ptr<QTextLayout> layout_ = std::make_unique<QTextLayout>();
+  std::unique_ptr<QTextLayout> previous_ = std::make_unique<QTextLayout>();  // reused for the next text
+  // Of the layout's font, in pixels: how far a glyph may reach past its
+  // advance (0 until measured), the line's height, a blank's width.
+  int overhang_ = 0;
+  int line_height_ = 0;
+  int blank_width_ = 0;
+};
+
+// A heading: sizes itself to its caption plus a border allowance of two
+// pixels on each side.
+class TStaticText : public QLabel {
+ public:
+  explicit TStaticText(QWidget* parent = nullptr);
+  void autosize();
+};

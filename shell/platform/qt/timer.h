@@ -1,0 +1,49 @@
+// A timer that fires once per interval, each expiry landing just after the
+// wall clock passes a whole multiple of the interval, and at once when the
+// system clock is set.
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <memory>
+
+#include "shell/platform/qt/errors.h"
+#include "shell/platform/qt/system.h"
+
+// The instant of the tick after one at `after`: `margin` into the interval
+// that follows the one `after` lies in (intervals counted from the epoch),
+// so no two ticks ever fall into one interval. Preconditions: interval > 0,
+// margin in [0, interval).
+WallTime next_tick(WallTime after, std::chrono::milliseconds interval, std::chrono::milliseconds margin);
+
+class TTimer : public QObject {
+ public:
+  // A timer on the clock and alarms of the application.
+  explicit TTimer(QObject* owner);
+  TTimer(QObject* owner, WallClock& clock, AlarmSource& alarms);
+
+  // Binding a handler starts the timer (it is enabled by default).
+  // Throws EOutOfResources when the system has no timer to give.
+  void setOnTimer(TNotifyEvent handler);
+  void setEnabled(bool enabled);
+  bool enabled() const { return enabled_; }
+  int interval() const { return static_cast<int>(interval_.count()); }
+
+  // The wall clock as read at the current expiry: the next one is scheduled
+  // from it, and a handler reckons from it, so the two never disagree.
+  WallTime reading() const { return reading_; }
+
+ private:
+  void update();
+  void arm(WallTime after);
+  void went_off(Alarm::Cause cause);
+
+  WallClock& clock_;
+  AlarmSource& alarms_;
+  std::unique_ptr<Alarm> alarm_;
+  TNotifyEvent on_timer_;
+  bool enabled_ = true;
+  std::chrono::milliseconds interval_{1000};
+  WallTime due_{};      // the instant the alarm is set for
+  WallTime reading_{};  // the clock at the latest expiry
+};
