@@ -11,8 +11,9 @@ program=$(realpath "${1:?usage: long_run.sh PATH-TO-kelvaron [REAL-MINUTES]}")
 minutes=${2:-4}
 [[ "$minutes" =~ ^[1-9][0-9]*$ ]] || { echo "long_run: REAL-MINUTES must be a whole number above 0, not \"$minutes\"" >&2; exit 2; }
 [ -x "$program" ] || { echo "long_run: $program is not an executable program" >&2; exit 2; }
-libfaketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-[ -e "$libfaketime" ] || { echo "long_run: $libfaketime is missing (Debian package libfaketime)" >&2; exit 2; }
+# Where the Debian package put it for this machine's architecture.
+libfaketime=$(dpkg -L libfaketime 2>/dev/null | grep '/faketime/libfaketime\.so\.1$' || true)
+[ -n "$libfaketime" ] || { echo "long_run: libfaketime.so.1 is missing (Debian package libfaketime)" >&2; exit 2; }
 speed=60
 warm_up_s=20
 

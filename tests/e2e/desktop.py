@@ -37,7 +37,14 @@ SCREEN_HEIGHT = 1024
 # A zone with a non-zero offset, so that reading UTC instead of local time shows.
 TIMEZONE = "Europe/Berlin"
 
-LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def find_libfaketime():
+    """libfaketime.so.1 as the Debian package installs it for this machine's
+    architecture; None when the package is missing."""
+    listing = subprocess.run(["dpkg", "-L", "libfaketime"], capture_output=True, text=True, check=False).stdout
+    return next((line for line in listing.splitlines() if line.endswith("/faketime/libfaketime.so.1")), None)
+
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 OPENBOX_DEFAULT_CONFIG = "/etc/xdg/openbox/rc.xml"
 
@@ -793,7 +800,10 @@ class Program:
                if not key.startswith(("QT_SCALE", "QT_AUTO_SCREEN", "QT_SCREEN_SCALE", "QT_FONT_DPI",
                                       "QT_ENABLE_HIGHDPI", "QT_DEVICE_PIXEL", "QT_USE_PHYSICAL_DPI",
                                       "FAKETIME", "LD_PRELOAD", "QT_QPA_"))}
-        preload = [LIBFAKETIME]
+        libfaketime = find_libfaketime()
+        if libfaketime is None:
+            raise RuntimeError("libfaketime.so.1 is missing: install the Debian package libfaketime")
+        preload = [libfaketime]
         asan = _sanitizer_runtime(self.binary)
         if asan:
             # AddressSanitizer insists on coming first in the library list.

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,9 +120,13 @@ std::string differences(const QImage& shown, const QImage* wanted, const QRegion
       for (int x = rect.left(); x <= rect.right(); ++x) {
         const QRgb want = wanted ? wanted->pixel(x, y) : face().rgb();
         if (shown.pixel(x, y) == want) continue;
-        if (count++ == 0)
-          first = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + rgb(shown.pixel(x, y)) +
-                  " instead of " + rgb(want);
+        // A stream, not operator+ on temporaries: g++ 12's optimizer warns of
+        // a memcpy overlap (-Wrestrict) in that chain that cannot happen.
+        if (count++ == 0) {
+          std::ostringstream where;
+          where << '(' << x << ',' << y << ") is " << rgb(shown.pixel(x, y)) << " instead of " << rgb(want);
+          first = where.str();
+        }
       }
   if (count == 0) return {};
   return std::to_string(count) + " pixels differ; the first at " + first;
