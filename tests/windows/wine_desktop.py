@@ -116,6 +116,9 @@ class WineDesktop(Desktop):
             self._start_x_server()
             self._start_window_manager()
         except BaseException:
+            for log in ("xvfb.log", "openbox.log"):
+                with open(os.path.join(self.directory, log), errors="replace") as text:
+                    print(f"{log}:\n{text.read()}", file=sys.stderr)
             self.stop()
             raise
         return self
