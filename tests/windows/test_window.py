@@ -6,10 +6,12 @@ windows through the Win32 API (the driver) and the X11 windows Wine made for
 them (xprop), as a task bar would.
 """
 
+import json
 import math
+import subprocess
 import time
 
-from wine_desktop import (CAPTION, HEADING, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, local_reading,
+from wine_desktop import (CAPTION, HEADING, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, epoch_of, local_reading,
                           net_wm_state, root_property_windows, wait_for, x11_name)
 
 WS_CHILD = 0x40000000
@@ -165,3 +167,26 @@ class WindowTest(WineTestCase):
         now = math.floor(program.faked())
         wait_for(lambda: program.faked() >= now + 2, NEXT_TICK, "two ticks")
         self.assertEqual(program.text(application), CAPTION)
+
+    def test_an_error_box_while_minimized_has_the_short_text_as_caption(self):
+        program = self.launch("2024-08-02 16:30:00")
+        timeline = self.timeline(program)
+        application, main = program.application().hwnd, program.main().hwnd
+        program.syscommand(main, SC_MINIMIZE)
+        wait_for(lambda: program.text(application) in timeline.order("shorttext"), NEXT_TICK,
+                 "the short text as the title")
+        minimized_title = program.text(application)
+
+        # The clock set to where the calendar fails: each tick that reckons the calendar anew raises an error.
+        jump_to = "9999-08-02 14:02:00"
+        answers = subprocess.run([self.replay.binary], input=f"fresh\n{local_reading(program.faked())}\n{jump_to}\n",
+                                 capture_output=True, text=True, check=True).stdout.splitlines()
+        error = json.loads(answers[-1])["error"]
+        self.driver.set_clock_offset(math.ceil(epoch_of(jump_to) - time.time()))
+
+        def boxes():
+            return [window for window in program.windows_list() if window.__dict__["class"] == "#32770"]
+
+        box = wait_for(lambda: (boxes() or [None])[0], 10, "an error box")
+        self.assertEqual(box.text, minimized_title)
+        self.assertIn(error + ".", [child.text for child in box.children])

@@ -50,12 +50,12 @@ SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE, SC_RESTORE = 0xF020, 0xF030, 0xF060, 0xF120
 
 
 def libfaketime():
-    """The path of libfaketime for this machine's architecture."""
-    architecture = run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"]).strip()
-    path = f"/usr/lib/{architecture}/faketime/libfaketime.so.1"
-    if not os.path.exists(path):
-        raise RuntimeError(f"{path} is missing: install the package libfaketime")
-    return path
+    """The path of libfaketime for this machine's own architecture."""
+    listed = subprocess.run(["dpkg", "-L", "libfaketime"], capture_output=True, text=True).stdout.split()
+    found = [path for path in listed if path.endswith("/faketime/libfaketime.so.1")]
+    if not found:
+        raise RuntimeError("libfaketime is missing: install the package libfaketime")
+    return found[0]
 
 
 def wine_environment(prefix):
@@ -144,7 +144,9 @@ class Driver:
         # The Wine server keeps the real time: it is started before any faked process.
         subprocess.run(["wineserver", "-p"], env=self.environment, check=True)
         faked = dict(self.environment, LD_PRELOAD=libfaketime(), FAKETIME_TIMESTAMP_FILE=self.faketime_file,
-                     FAKETIME_DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1")
+                     FAKETIME_DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1",
+                     # A new offset reaches running programs within a second.
+                     FAKETIME_CACHE_DURATION="1")
         with open(self.log_path, "wb") as log:
             self.process = spawn([WINE_RUN, executable], env=faked, stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, stderr=log, text=True, bufsize=1, encoding="utf-8")
@@ -157,7 +159,8 @@ class Driver:
         self._answers.put(None)
 
     def set_clock_offset(self, seconds):
-        """Sets the clock of the programs started from now on `seconds` (whole) ahead of the real one."""
+        """Sets the clock of the programs `seconds` (whole) ahead of the real one: of those started from
+        now on, and within a second of those running."""
         with open(self.faketime_file, "w") as spec:
             spec.write(f"{seconds:+d}\n")
 
@@ -226,8 +229,12 @@ class Program:
         """Waits until a window of `window_class` is visible; returns the milliseconds since the start."""
         return self.driver(f"wait-visible {window_class} {timeout * 1000}", timeout + 10)["ms"]
 
+    def windows_list(self):
+        """The program's top-level windows."""
+        return [Window(fields) for fields in self.driver("windows")["windows"]]
+
     def windows(self):
-        """The program's top-level windows by class name."""
+        """The program's top-level windows by class name (the first of each class)."""
         found = {}
         for fields in self.driver("windows")["windows"]:
             window = Window(fields)
