@@ -3,7 +3,9 @@
 // its own syntax, and a Linux-style TZ (as Wine hands it on) gives UTC with
 // a wrong summer time.
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <chrono>
