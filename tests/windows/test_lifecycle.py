@@ -44,8 +44,7 @@ ENDINGS = (
 class LifecycleTest(WineTestCase):
     def test_every_way_of_ending_exits_with_0(self):
         for name, end in ENDINGS:
-            with self.subTest(name):
-                program = self.launch("2024-08-02 16:30:00")
+            with self.subTest(name), self.started("2024-08-02 16:30:00") as program:
                 end(program, program.windows())
                 self.assertEqual(program.wait_exit(), 0)
 

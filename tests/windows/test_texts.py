@@ -18,8 +18,7 @@ INSTANTS = (
 class TextsTest(WineTestCase):
     def test_the_labels_show_the_age_at_the_start(self):
         for name, start_at, special in INSTANTS:
-            with self.subTest(name):
-                program = self.launch(start_at)
+            with self.subTest(name), self.started(start_at) as program:
                 timeline = self.timeline(program)
                 before, shown, after = program.read_texts()
                 self.assertEqual(shown["StaticText1"], HEADING)

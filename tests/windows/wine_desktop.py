@@ -13,6 +13,7 @@ Every process started here dies with the test process; the Wine server of
 the prefix is ended with it.
 """
 
+import contextlib
 import json
 import math
 import os
@@ -75,11 +76,9 @@ def make_prefix(prefix):
         subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
         shutil.rmtree(prefix)
+    # wine-run makes the prefix at its first use (and keeps Wine from renewing it under a faked clock).
     subprocess.run([WINE_RUN, "wineboot"], env=env, check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=300)
-    # A faked clock makes the prefix look outdated: Wine would spend half a minute renewing it.
-    with open(os.path.join(prefix, ".update-timestamp"), "w") as stamp:
-        stamp.write("disable\n")
     subprocess.run(["wineserver", "-w"], env=env, check=True)
 
 
@@ -323,13 +322,20 @@ class WineTestCase(unittest.TestCase):
         replay = os.environ.get("KELVARON_REPLAY_BIN", "")
         cls.replay = Replay(replay) if os.access(replay, os.X_OK) else None
 
-    def launch(self, start_at, show_mode=None, window_class="TForm1"):
+    @contextlib.contextmanager
+    def started(self, start_at, show_mode=None, window_class="TForm1"):
         """Starts the program with its clock at the local reading `start_at` and waits until
-        `window_class` is visible; it is killed at the end of the test unless it ended."""
+        `window_class` is visible; the program is killed on leaving unless it ended."""
         program = Program(self.driver, self.executable, start_at, show_mode)
-        self.addCleanup(program.stop)
-        program.start_ms = program.wait_visible(window_class)
-        return program
+        try:
+            program.start_ms = program.wait_visible(window_class)
+            yield program
+        finally:
+            program.stop()
+
+    def launch(self, start_at, show_mode=None, window_class="TForm1"):
+        """Like started(), for the rest of the test."""
+        return self.enterContext(self.started(start_at, show_mode, window_class))
 
     def timeline(self, program, seconds=120):
         """What `program` shows over its first `seconds`, from the Linux kelvaron-replay; skips without it."""
