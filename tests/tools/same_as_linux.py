@@ -7,6 +7,7 @@ few thousand generated lines.
 usage: same_as_linux.py WINE_RUN WINDOWS_REPLAY LINUX_REPLAY INPUT_FOLDER
 An empty LINUX_REPLAY skips the test (exit status 77).
 """
+import os
 import pathlib
 import random
 import subprocess
@@ -73,6 +74,10 @@ def main() -> int:
         print("skipped: no Linux kelvaron-replay to compare with "
               "(configure with -DKELVARON_LINUX_REPLAY=PATH)")
         return SKIP
+    if not os.access(linux, os.X_OK):
+        print(f"no Linux kelvaron-replay at {linux}: build it (cmake --build build-test "
+              "--target kelvaron-replay) or configure with -DKELVARON_LINUX_REPLAY=PATH")
+        return 1
     cases = [(path.name, path.read_bytes()) for path in sorted(pathlib.Path(folder).iterdir())]
     cases.append(("3000 generated lines", generated_input(20060802, 3000)))
     failures = 0
