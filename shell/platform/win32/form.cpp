@@ -116,6 +116,14 @@ LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_SHOWWINDOW:
+      // Shown again with its restored owner: the system's default would
+      // show it normal; a window that was maximized comes back maximized.
+      if (wparam != 0 && lparam == SW_PARENTOPENING && IsZoomed(Handle())) {
+        ShowWindow(Handle(), SW_SHOWNA);
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       if (Application != nullptr && Application->MainForm() == this) {
         Application->Terminate();
