@@ -88,15 +88,21 @@ std::string rect(const RECT& r) {
 }
 
 // Asks the window's thread itself, so a hung program times out instead of
-// hanging the driver.
+// hanging the driver. The text may change between the two messages: a text
+// that fills the buffer is read again with a larger one.
 std::wstring text_of(HWND window) {
   DWORD_PTR length = 0;
   if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return L"";
-  std::wstring text(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), LPARAM(text.data()), SMTO_ABORTIFHUNG, 2000, &copied);
-  text.resize(copied);
-  return text;
+  for (std::size_t size = length + 64;; size *= 2) {
+    std::wstring text(size, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, size, LPARAM(text.data()), SMTO_ABORTIFHUNG, 2000, &copied))
+      return L"";
+    if (copied + 1 < size) {
+      text.resize(copied);
+      return text;
+    }
+  }
 }
 
 std::wstring class_of(HWND window) {

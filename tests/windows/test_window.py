@@ -10,7 +10,6 @@ import json
 import math
 import subprocess
 import time
-import unittest
 
 from wine_desktop import (CAPTION, HEADING, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, epoch_of, local_reading,
                           net_wm_state, root_property_windows, wait_for, x11_name)
@@ -176,10 +175,6 @@ class WindowTest(WineTestCase):
         wait_for(lambda: program.faked() >= now + 2, NEXT_TICK, "two ticks")
         self.assertEqual(program.application().text, CAPTION)
 
-    # Wine 8 shows the windows it hid with their owner by SW_SHOWNOACTIVATE,
-    # which it takes as a restore: a maximized main window comes back normal
-    # unless the program maximizes it again itself.
-    @unittest.expectedFailure
     def test_a_maximized_window_comes_back_maximized(self):
         program = self.launch("2024-08-02 16:30:00")
         application, main = program.application().hwnd, program.main().hwnd
