@@ -67,13 +67,18 @@ class LifecycleTest(WineTestCase):
 
         # The first restore shows the main window, centred.
         program.syscommand(application.hwnd, SC_RESTORE)
-        shown = wait_for(lambda: (lambda window: window if window.visible and not window.iconic else None)(
-            program.window(main.hwnd)), NEXT_TICK, "the main window to be shown at the first restore")
-        screen = self.driver("screen")
-        left, top, width, height = screen["virtual"]
-        self.assertEqual(shown.client[2:], [520, 204])
-        self.assertEqual(shown.rect[:2], [left + max(0, int((width - shown.rect[2]) / 2)),
-                                          top + max(0, int((height - shown.rect[3]) / 2))])
+        left, top, width, height = self.driver("screen")["virtual"]
+        seen = []
+
+        def centred():
+            seen[:] = [program.window(main.hwnd)]
+            window = seen[0]
+            return window if window.visible and not window.iconic and window.rect[:2] == [
+                left + max(0, int((width - window.rect[2]) / 2)), top + max(0, int((height - window.rect[3]) / 2))
+            ] else None
+
+        shown = wait_for(centred, NEXT_TICK, lambda _: f"the main window shown centred at the first restore; {seen}")
+        self.assertEqual(program.main().client[2:], [520, 204])
         wait_for(lambda: program.text(application.hwnd) == CAPTION, NEXT_TICK, "the caption as the title")
 
         # A minimize and restore later, the window keeps its place.

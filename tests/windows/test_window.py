@@ -148,10 +148,10 @@ class WindowTest(WineTestCase):
 
         # Restored through the application window (the task-bar entry): the caption again, at the old place.
         program.syscommand(application, SC_RESTORE)
-        self.wait_window(program, main.hwnd, lambda window: window.visible and not window.iconic,
-                         "the main window to be shown")
+        self.wait_window(program, main.hwnd,
+                         lambda window: window.visible and not window.iconic and window.rect == main.rect,
+                         f"the main window to be shown at {main.rect}")
         self.wait_title(program, lambda: {CAPTION}, "the caption as the title after restoring")
-        self.assertEqual(program.window(main.hwnd).rect, main.rect)
 
     def test_maximizing_enlarges_the_window_and_keeps_the_title(self):
         program = self.launch("2024-08-02 16:30:00")
