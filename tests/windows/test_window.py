@@ -180,6 +180,14 @@ class WindowTest(WineTestCase):
         application, main = program.application().hwnd, program.main().hwnd
         program.syscommand(main, SC_MAXIMIZE)
         self.wait_window(program, main, lambda window: window.zoomed, "the main window to be maximized")
+        # Minimized once the maximized window has settled (three equal readings), as a person would see it.
+        readings = []
+
+        def settled():
+            readings.append(program.window(main).rect)
+            return len(readings) >= 3 and readings[-3] == readings[-2] == readings[-1]
+
+        wait_for(settled, NEXT_TICK, lambda _: f"the maximized window to settle; last {readings[-3:]}", interval=0.1)
         program.syscommand(main, SC_MINIMIZE)
         self.wait_window(program, application, lambda window: window.iconic, "the application window to be minimized")
         program.syscommand(application, SC_RESTORE)
