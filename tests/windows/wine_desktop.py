@@ -31,7 +31,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from desktop import (TIMEZONE, Desktop, Replay, Timeline, _end, become_subreaper, end_orphans,  # noqa: E402
-                     epoch_of, local_reading, root_property, run, spawn, wait_for, window_property, window_text_property)
+                     epoch_of, local_reading, root_property, run, spawn, wait_for, window_property,
+                     window_text_property)
 
 WINE_RUN = os.path.join(HERE, "wine-run")
 HEADING = "Wie alt ist Mirtu jetzt eigentlich schon?"
