@@ -3,7 +3,9 @@
 // its own syntax, and a Linux-style TZ (as Wine hands it on) gives UTC with
 // a wrong summer time.
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <chrono>
@@ -28,12 +30,17 @@ double local_time_value(chr::sys_time<chr::milliseconds> when) {
   ULARGE_INTEGER ticks;
   ticks.QuadPart = static_cast<ULONGLONG>(ms_since_1601 * filetime_ticks_per_ms);
   const FILETIME utc_file{ticks.LowPart, ticks.HighPart};
-  // Read at every call, so a zone changed in the settings counts at once.
+  // The zone is read at every call, so a zone changed in the settings counts
+  // at once. (SystemTimeToTzSpecificLocalTimeEx would do both steps, but Wine
+  // does not implement it.)
   DYNAMIC_TIME_ZONE_INFORMATION zone{};
+  TIME_ZONE_INFORMATION rules{};
   SYSTEMTIME utc{};
   SYSTEMTIME local{};
-  if (ms_since_1601 < 0 || GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-      !FileTimeToSystemTime(&utc_file, &utc) || !SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local))
+  if (ms_since_1601 < 0 || !FileTimeToSystemTime(&utc_file, &utc) ||
+      GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
+      !GetTimeZoneInformationForYear(utc.wYear, &zone, &rules) ||
+      !SystemTimeToTzSpecificLocalTime(&rules, &utc, &local))
     throw EncodeError();
   return encode_reading(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond,
                         local.wMilliseconds);
