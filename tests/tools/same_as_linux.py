@@ -7,6 +7,7 @@ few thousand generated lines.
 usage: same_as_linux.py WINE_RUN WINDOWS_REPLAY LINUX_REPLAY INPUT_FOLDER
 An empty LINUX_REPLAY skips the test (exit status 77).
 """
+import concurrent.futures
 import os
 import pathlib
 import random
@@ -78,12 +79,17 @@ def main() -> int:
         print(f"no Linux kelvaron-replay at {linux}: build it (cmake --build build-test "
               "--target kelvaron-replay) or configure with -DKELVARON_LINUX_REPLAY=PATH")
         return 1
-    cases = [(path.name, path.read_bytes()) for path in sorted(pathlib.Path(folder).iterdir())]
-    cases.append(("3000 generated lines", generated_input(20060802, 3000)))
+    cases = [(path.name, path.read_bytes(), []) for path in sorted(pathlib.Path(folder).iterdir())]
+    cases.append(("3000 generated lines", generated_input(20060802, 3000), []))
+    cases.append(("--help", b"", ["--help"]))
+    cases.append(("an unknown argument", b"", ["--help", "-x"]))
+    # Wine starts a program slowly: three at a time.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+        windows_runs = [pool.submit(run, [wine_run, windows, *arguments], data) for _, data, arguments in cases]
     failures = 0
-    for name, data in cases:
-        linux_result = run([linux], data)
-        windows_result = run([wine_run, windows], data)
+    for (name, data, arguments), windows_run in zip(cases, windows_runs):
+        linux_result = run([linux, *arguments], data)
+        windows_result = windows_run.result()
         for what, index in (("exit status", 0), ("standard output", 1), ("standard error", 2)):
             if linux_result[index] != windows_result[index]:
                 failures += 1
