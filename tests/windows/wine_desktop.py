@@ -109,19 +109,37 @@ def windows_path(path):
 class WineDesktop(Desktop):
     """Xvfb and openbox on a display of their own; no accessibility bus, Wine has none."""
 
+    # On a machine shared with other X servers, openbox now and then cannot
+    # open the display that Xvfb has just named; a second desktop is tried
+    # then, and the first one's state left on standard error.
+    ATTEMPTS = 2
+
     def start(self):
         become_subreaper()
-        self.directory = tempfile.mkdtemp(prefix="kelvaron-wine-e2e-")
-        try:
-            self._start_x_server()
-            self._start_window_manager()
-        except BaseException:
-            for log in ("xvfb.log", "openbox.log"):
-                with open(os.path.join(self.directory, log), errors="replace") as text:
-                    print(f"{log}:\n{text.read()}", file=sys.stderr)
-            self.stop()
-            raise
-        return self
+        for attempt in range(1, self.ATTEMPTS + 1):
+            self.directory = tempfile.mkdtemp(prefix="kelvaron-wine-e2e-")
+            try:
+                self._start_x_server()
+                self._start_window_manager()
+                return self
+            except AssertionError:
+                self._report_failed_start()
+                self.stop()
+                if attempt == self.ATTEMPTS:
+                    raise
+            except BaseException:
+                self.stop()
+                raise
+
+    def _report_failed_start(self):
+        number = (self.display or ":?")[1:]
+        server = self._children[0] if self._children else None
+        print(f"note: the desktop on {self.display} did not start: Xvfb "
+              f"{'runs' if server and server.poll() is None else 'ended'}, its socket "
+              f"{'is there' if os.path.exists(f'/tmp/.X11-unix/X{number}') else 'is missing'}", file=sys.stderr)
+        for log in ("xvfb.log", "openbox.log"):
+            with open(os.path.join(self.directory, log), errors="replace") as text:
+                print(f"{log}:\n{text.read()}", file=sys.stderr)
 
 
 class DriverError(AssertionError):
