@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 namespace kelvaron {
@@ -88,23 +87,5 @@ double add_months(double x, int n) {
 double encode_reading(int y, int m, int d, int h, int min, int s, int ms) {
   return static_cast<double>(encode_date(y, m, d)) + encode_time(h, min, s, ms);
 }
-
-double local_time_value(chr::sys_time<chr::milliseconds> when) {
-  const auto whole_seconds = chr::floor<chr::seconds>(when);
-  const auto seconds = static_cast<std::time_t>(whole_seconds.time_since_epoch().count());
-  const auto ms = static_cast<int>((when - whole_seconds).count());  // [0, 999]
-  // localtime_r looks the zone up only once per process; tzset() looks again
-  // (a stat of /etc/localtime, re-read when it changed). A zone named in TZ
-  // is kept as named.
-  tzset();
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  // Time zones of the "right/" family report a leap second as second 60;
-  // it is shown as the 59th.
-  return encode_reading(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        std::min(local.tm_sec, 59), ms);
-}
-
-double current_local_time() { return local_time_value(chr::floor<chr::milliseconds>(chr::system_clock::now())); }
 
 }  // namespace kelvaron

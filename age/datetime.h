@@ -52,8 +52,10 @@ double add_months(double x, int n);
 
 // The local date and wall-clock time of the instant `when`, to the
 // millisecond: day serial + (milliseconds since local midnight) / 86,400,000.
-// Reckoned in the system's time zone as it is at the call, so a changed
-// /etc/localtime counts from the next call on; a zone named in TZ stays.
+// Reckoned in the system's time zone as it is at the call, so a changed zone
+// counts from the next call on. Linux: /etc/localtime, or the zone named in
+// TZ (local_clock_posix.cpp); Windows: the system's zone setting, never TZ
+// (local_clock_win32.cpp).
 double local_time_value(std::chrono::sys_time<std::chrono::milliseconds> when);
 
 // local_time_value of this instant.

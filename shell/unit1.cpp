@@ -2,19 +2,14 @@
 
 #include "age/datetime.h"
 #include "shell/platform/application.h"
+#include "shell/platform/text.h"
 #include "ui_unit1.h"
 
 TForm1* Form1 = nullptr;
 kelvaron::AgeState agestate;
 std::uint8_t minimized = 0;
 
-namespace {
-
-QString shown(const std::string& windows1252) { return QString::fromStdString(kelvaron::to_utf8(windows1252)); }
-
-}  // namespace
-
-TForm1::TForm1(QWidget* owner) : TForm(owner) {
+TForm1::TForm1() {
   Ui::TForm1 resource;
   resource.setupUi(this);
   Label1 = resource.Label1;
@@ -24,20 +19,20 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
   Label4 = resource.Label4;
   resource_loaded();
 
-  OnCreate = [this](QObject* sender) { FormCreate(sender); };
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
   Timer1 = new TTimer(this);
-  apply_stored("Timer1", "OnTimer", [this] { Timer1->setOnTimer([this](QObject* sender) { Timer1Timer(sender); }); });
+  apply_stored("Timer1", "OnTimer", [this] { Timer1->setOnTimer([this](TObject* sender) { Timer1Timer(sender); }); });
 }
 
-void TForm1::FormCreate(QObject*) {
+void TForm1::FormCreate(TObject*) {
   agestate.birthtime = kelvaron::birth_instant();
   Timer1Timer(this);
   minimized = 0;
-  Application->OnMinimize = [this](QObject* sender) { setminimized(sender); };
-  Application->OnRestore = [this](QObject* sender) { setnotminimized(sender); };
+  Application->OnMinimize = [this](TObject* sender) { setminimized(sender); };
+  Application->OnRestore = [this](TObject* sender) { setnotminimized(sender); };
 }
 
-void TForm1::Timer1Timer(QObject* sender) {
+void TForm1::Timer1Timer(TObject* sender) {
   // A tick of the timer reckons from the reading the timer scheduled the
   // next tick by; the one that creating the window runs reads the clock.
   const WallTime now = sender == Timer1 ? Timer1->reading() : Application->system().clock.now();
@@ -45,17 +40,17 @@ void TForm1::Timer1Timer(QObject* sender) {
   const kelvaron::DisplayTexts texts = kelvaron::buildtexts(agestate, time);
   // Nothing is shown before every text is built, so the labels and the title
   // always belong to one tick, and a failed tick leaves the previous one up.
-  Label1->setCaption(shown(texts.yearstext));
-  Label2->setCaption(shown(texts.clocktext));
-  Label3->setCaption(shown(texts.weekstext));
-  Label4->setCaption(shown(texts.greetingtext));
+  Label1->setCaption(display_string(texts.yearstext));
+  Label2->setCaption(display_string(texts.clocktext));
+  Label3->setCaption(display_string(texts.weekstext));
+  Label4->setCaption(display_string(texts.greetingtext));
   titlestep(texts);
 }
 
 void TForm1::titlestep(const kelvaron::DisplayTexts& texts) {
-  Application->setTitle(minimized != 0 ? shown(texts.shorttext) : Form1->caption());
+  Application->setTitle(minimized != 0 ? display_string(texts.shorttext) : Form1->caption());
 }
 
-void TForm1::setminimized(QObject*) { minimized = 1; }
+void TForm1::setminimized(TObject*) { minimized = 1; }
 
-void TForm1::setnotminimized(QObject*) { minimized = 0; }
+void TForm1::setnotminimized(TObject*) { minimized = 0; }

@@ -11,7 +11,7 @@
 
 class TForm1 : public TForm {
  public:
-  explicit TForm1(QWidget* owner = nullptr);
+  TForm1();
 
   TTimer* Timer1 = nullptr;
   TLabel* Label1 = nullptr;            // years, months and days, or the clock warning
@@ -20,10 +20,10 @@ class TForm1 : public TForm {
   TLabel* Label3 = nullptr;            // the weeks form
   TLabel* Label4 = nullptr;            // the birthday greeting
 
-  void Timer1Timer(QObject* sender);
-  void FormCreate(QObject* sender);
-  void setminimized(QObject* sender);
-  void setnotminimized(QObject* sender);
+  void Timer1Timer(TObject* sender);
+  void FormCreate(TObject* sender);
+  void setminimized(TObject* sender);
+  void setnotminimized(TObject* sender);
 
  private:
   void titlestep(const kelvaron::DisplayTexts& texts);

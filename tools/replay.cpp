@@ -18,6 +18,11 @@
 #include "age/texts.h"
 #include "tools/reading_parser.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 using kelvaron::replay::ClockReading;
@@ -187,6 +192,12 @@ int replay(std::FILE* input) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Bytes in and out as they are, so the answers equal those of the Linux
+  // tool: no "\r\n" written for "\n", no "\r" dropped and no end of input
+  // at a Ctrl-Z.
+  for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+#endif
   bool help = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];

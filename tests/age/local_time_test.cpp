@@ -15,7 +15,11 @@ using std::chrono::milliseconds;
 using std::chrono::sys_days;
 using test::Reading;
 
-// Sets TZ for the test and puts the old value back afterwards.
+// Sets the local zone for the test and puts the old one back afterwards.
+// Linux: TZ, read again at every reading. Windows: the zone is the system's
+// setting and a program cannot choose its own; under Wine it is the one TZ
+// names when the process starts, so a case runs only in a process started
+// with its zone and is skipped otherwise.
 class ZoneTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -23,18 +27,37 @@ class ZoneTest : public testing::Test {
     had_zone_ = old != nullptr;
     if (had_zone_) old_zone_ = old;
   }
+#ifdef _WIN32
+  static bool use_zone(const char* zone) {
+    const char* started_in = std::getenv("TZ");
+    return started_in != nullptr && std::string(started_in) == zone;
+  }
+  std::string cannot_use(const char* zone) const {
+    return std::string("Windows: the zone is the system's; this case needs ") + zone +
+           ", the process was started with TZ=" + (had_zone_ ? old_zone_ : "(unset)");
+  }
+#else
   void TearDown() override {
     if (had_zone_)
       setenv("TZ", old_zone_.c_str(), 1);
     else
       unsetenv("TZ");
   }
-  static void use_zone(const char* zone) { setenv("TZ", zone, 1); }
+  static bool use_zone(const char* zone) {
+    setenv("TZ", zone, 1);
+    return true;
+  }
+  std::string cannot_use(const char* zone) const { return std::string("cannot set TZ=") + zone; }
+#endif
 
  private:
   bool had_zone_ = false;
   std::string old_zone_;
 };
+
+// Makes `zone` the local zone or skips the rest of the test.
+#define USE_ZONE(zone) \
+  if (!use_zone(zone)) GTEST_SKIP() << cannot_use(zone)
 
 // An instant given as its UTC date and time of day.
 std::chrono::sys_time<milliseconds> utc(int y, unsigned m, unsigned d, int h, int min, int s, int ms = 0) {
@@ -46,7 +69,7 @@ std::chrono::sys_time<milliseconds> utc(int y, unsigned m, unsigned d, int h, in
 // clock does: it jumps from 02:00 to 03:00 in March and runs through the
 // hour from 02:00 to 03:00 twice in October.
 TEST_F(ZoneTest, DaylightSavingChangesReadAsTheWallClock) {
-  use_zone("Europe/Berlin");
+  USE_ZONE("Europe/Berlin");
   const struct {
     const char* name;
     std::chrono::sys_time<milliseconds> instant;
@@ -69,16 +92,16 @@ TEST_F(ZoneTest, DaylightSavingChangesReadAsTheWallClock) {
 // A zone changed while the program runs counts from the next reading on.
 TEST_F(ZoneTest, AChangedZoneShowsAtTheNextReading) {
   const auto instant = utc(2024, 8, 2, 14, 30, 0);
-  use_zone("Europe/Berlin");
+  USE_ZONE("Europe/Berlin");
   EXPECT_EQ(local_time_value(instant), (Reading{2024, 8, 2, 16, 30, 0, 0}).value());
-  use_zone("Asia/Tokyo");
+  USE_ZONE("Asia/Tokyo");
   EXPECT_EQ(local_time_value(instant), (Reading{2024, 8, 2, 23, 30, 0, 0}).value());
-  use_zone("America/New_York");
+  USE_ZONE("America/New_York");
   EXPECT_EQ(local_time_value(instant), (Reading{2024, 8, 2, 10, 30, 0, 0}).value());
 }
 
 TEST_F(ZoneTest, InstantsBeforeTheEpochAndFarAhead) {
-  use_zone("UTC");
+  USE_ZONE("UTC");
   EXPECT_EQ(local_time_value(utc(1969, 12, 31, 23, 59, 59, 999)), (Reading{1969, 12, 31, 23, 59, 59, 999}).value());
   EXPECT_EQ(local_time_value(utc(9999, 8, 2, 0, 0, 0)), (Reading{9999, 8, 2, 0, 0, 0, 0}).value());
 }

@@ -6,8 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+// The base of the layer's objects: what an event handler is given as sender.
+using TObject = QObject;
+
 // An event handler: called with the object that raised the event.
-using TNotifyEvent = std::function<void(QObject* sender)>;
+using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // No system timer could be had.
 class EOutOfResources : public std::runtime_error {

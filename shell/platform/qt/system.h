@@ -8,15 +8,7 @@
 #include <functional>
 #include <memory>
 
-// An instant of the wall clock, to the millisecond. Unlike the system
-// clock's own time_point (nanoseconds) it reaches beyond the year 2262.
-using WallTime = std::chrono::sys_time<std::chrono::milliseconds>;
-
-class WallClock {
- public:
-  virtual ~WallClock() = default;
-  virtual WallTime now() = 0;
-};
+#include "shell/platform/tick.h"
 
 // A one-shot alarm at an instant of the wall clock.
 class Alarm {

@@ -14,11 +14,6 @@ void report(const std::exception& error) {
 
 }  // namespace
 
-WallTime next_tick(WallTime after, std::chrono::milliseconds interval, std::chrono::milliseconds margin) {
-  const auto interval_start = after - (after.time_since_epoch() % interval + interval) % interval;
-  return interval_start + interval + margin;
-}
-
 TTimer::TTimer(QObject* owner) : TTimer(owner, Application->system().clock, Application->system().alarms) {}
 
 TTimer::TTimer(QObject* owner, WallClock& clock, AlarmSource& alarms)

@@ -9,12 +9,7 @@
 
 #include "shell/platform/qt/errors.h"
 #include "shell/platform/qt/system.h"
-
-// The instant of the tick after one at `after`: `margin` into the interval
-// that follows the one `after` lies in (intervals counted from the epoch),
-// so no two ticks ever fall into one interval. Preconditions: interval > 0,
-// margin in [0, interval).
-WallTime next_tick(WallTime after, std::chrono::milliseconds interval, std::chrono::milliseconds margin);
+#include "shell/platform/tick.h"
 
 class TTimer : public QObject {
  public:

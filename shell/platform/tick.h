@@ -1,0 +1,21 @@
+// The wall clock and the schedule of a timer's ticks; no platform header, so
+// both window layers share it.
+#pragma once
+
+#include <chrono>
+
+// An instant of the wall clock, to the millisecond. Unlike the system
+// clock's own time_point (nanoseconds) it reaches beyond the year 2262.
+using WallTime = std::chrono::sys_time<std::chrono::milliseconds>;
+
+class WallClock {
+ public:
+  virtual ~WallClock() = default;
+  virtual WallTime now() = 0;
+};
+
+// The instant of the tick after one at `after`: `margin` into the interval
+// that follows the one `after` lies in (intervals counted from the epoch),
+// so no two ticks ever fall into one interval. Preconditions: interval > 0,
+// margin in [0, interval).
+WallTime next_tick(WallTime after, std::chrono::milliseconds interval, std::chrono::milliseconds margin);

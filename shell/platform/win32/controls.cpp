@@ -1,0 +1,112 @@
+#include "shell/platform/win32/controls.h"
+
+#include <algorithm>
+
+#include "shell/platform/win32/form.h"
+
+namespace {
+
+// Single line, left and top aligned, "&" marking the next character as a
+// keyboard hint, as a label shows it.
+constexpr UINT text_format = DT_LEFT | DT_TOP | DT_SINGLELINE;
+
+}  // namespace
+
+TLabel::TLabel(TForm* parent) : TLabel(parent, L"TLabel") {}
+
+TLabel::TLabel(TForm* parent, const wchar_t* class_name) : TObject(parent) {
+  register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), nullptr);
+  create(0, class_name, L"", WS_CHILD | WS_VISIBLE, RECT{}, parent->Handle());
+  parent->add_control(this);
+}
+
+TLabel::~TLabel() {
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void TLabel::setBounds(int left, int top, int width, int height) {
+  design_ = RECT{left, top, left + width, top + height};
+  SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TLabel::setFont(FontDesign font) {
+  font_design_ = std::move(font);
+  apply_scale(Scale{});
+}
+
+void TLabel::apply_scale(const Scale& scale) {
+  const HFONT old = font_;
+  font_ = make_font(font_design_, scale);
+  if (old != nullptr) DeleteObject(old);
+  const RECT& d = design_;
+  SetWindowPos(Handle(), nullptr, scale(d.left), scale(d.top), scale(d.right) - scale(d.left),
+               scale(d.bottom) - scale(d.top), SWP_NOZORDER | SWP_NOACTIVATE);
+  autosize();
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+SIZE TLabel::measure(const std::wstring& text) const {
+  const HDC dc = GetDC(Handle());
+  const HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  RECT bounds{};
+  const std::wstring& measured = text.empty() ? std::wstring(L" ") : text;
+  DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
+  SelectObject(dc, old);
+  ReleaseDC(Handle(), dc);
+  return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+void TLabel::autosize() {
+  const SIZE text = measure(caption_);
+  const SIZE extra = allowance();
+  size_ = SIZE{text.cx + extra.cx, text.cy + extra.cy};
+  SetWindowPos(Handle(), nullptr, 0, 0, size_.cx, size_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TLabel::setCaption(const std::wstring& caption) {
+  if (caption == caption_) return;
+  // The characters both texts begin with look the same; the rest, up to the
+  // wider of the two, is repainted. Where the label shrinks, the system
+  // repaints the form beneath it.
+  const auto common = std::mismatch(caption_.begin(), caption_.end(), caption.begin(), caption.end()).first;
+  const std::wstring prefix(caption_.begin(), common);
+  const LONG unchanged = prefix.empty() ? 0 : measure(prefix).cx + allowance().cx / 2;
+  const LONG old_width = size_.cx;
+  caption_ = caption;
+  SetWindowTextW(Handle(), caption_.c_str());
+  autosize();
+  const RECT changed{unchanged, 0, std::max(old_width, size_.cx), size_.cy};
+  InvalidateRect(Handle(), &changed, FALSE);
+}
+
+void TLabel::paint() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(Handle(), &paint);
+  RECT client;
+  GetClientRect(Handle(), &client);
+  FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+  const HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  SetTextColor(dc, color_.value_or(GetSysColor(COLOR_WINDOWTEXT)));
+  SetBkMode(dc, TRANSPARENT);
+  const SIZE extra = allowance();
+  RECT text{extra.cx / 2, extra.cy / 2, client.right, client.bottom};
+  DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, text_format | DT_NOCLIP);
+  SelectObject(dc, old);
+  EndPaint(Handle(), &paint);
+}
+
+LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // painted with the text, without flicker
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // clicks go to the form, as on a label without a window
+    default:
+      return Win32Window::on_message(message, wparam, lparam);
+  }
+}
+
+TStaticText::TStaticText(TForm* parent) : TLabel(parent, L"TStaticText") {}

@@ -1,0 +1,68 @@
+// Text controls that size themselves to their text: child windows of the
+// form whose text WM_GETTEXT returns, so screen readers and test drivers
+// read what is shown.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/platform/win32/errors.h"
+#include "shell/platform/win32/scale.h"
+#include "shell/platform/win32/window.h"
+
+class TForm;
+
+// A one-line text that takes the size of its text each time the text
+// changes; its top-left corner stays put. Never wraps: a text wider than the
+// window runs past the client edge and is clipped there. Paints its
+// background in the button-face colour, as the form does.
+class TLabel : public TObject, public Win32Window {
+ public:
+  explicit TLabel(TForm* parent);
+  ~TLabel() override;
+
+  // The layout's settings: design values at 96 pixels per inch. Without a
+  // colour the text takes the system's window-text colour.
+  void setBounds(int left, int top, int width, int height);
+  void setFont(FontDesign font);
+  void setColor(COLORREF color) { color_ = color; }
+
+  // Replaces the text and resizes to it. Giving the text already shown does
+  // nothing, so an unchanged label is neither resized nor repainted; of a
+  // changed one only the part that looks different is repainted.
+  void setCaption(const std::wstring& caption);
+  const std::wstring& caption() const { return caption_; }
+
+  // Takes the size of the current text; an empty text is measured as one blank.
+  void autosize();
+
+  // Places the control and makes its font for `scale`, from the design values.
+  void apply_scale(const Scale& scale);
+
+ protected:
+  TLabel(TForm* parent, const wchar_t* class_name);
+  LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Added to the text's size: room for a border.
+  virtual SIZE allowance() const { return {0, 0}; }
+
+ private:
+  SIZE measure(const std::wstring& text) const;
+  void paint();
+
+  std::wstring caption_;
+  FontDesign font_design_;
+  HFONT font_ = nullptr;
+  std::optional<COLORREF> color_;
+  RECT design_{};
+  SIZE size_{};
+};
+
+// A heading: sizes itself to its caption plus a border allowance of two
+// pixels on each side.
+class TStaticText : public TLabel {
+ public:
+  explicit TStaticText(TForm* parent);
+
+ protected:
+  SIZE allowance() const override { return {4, 4}; }
+};

@@ -1,0 +1,150 @@
+#include "shell/platform/win32/form.h"
+
+#include "shell/platform/centre.h"
+#include "shell/platform/win32/application.h"
+#include "shell/platform/win32/controls.h"
+
+namespace {
+
+// bsSingle with the default border icons: no sizing frame, so the frame
+// cannot be dragged, but the maximize box enlarges the window.
+constexpr DWORD form_style =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD form_ex_style = 0;
+
+// The text height of the window font the layout was designed with.
+constexpr int design_text_height = 13;
+
+}  // namespace
+
+Scale form_scale(const FontDesign& font, UINT dpi) {
+  if (dpi == 96) return Scale{};
+  const HFONT window_font = CreateFontW(-MulDiv(-pixel_height(font.points), static_cast<int>(dpi), 96), 0, 0, 0,
+                                        FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, font.face.c_str());
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(screen, window_font);
+  SIZE zero{};
+  GetTextExtentPoint32W(screen, L"0", 1, &zero);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(window_font);
+  if (zero.cy <= 0 || zero.cy == design_text_height) return Scale{};
+  return Scale{zero.cy, design_text_height};
+}
+
+TForm::TForm() = default;
+
+TForm::~TForm() {
+  // The controls' windows go with the form's; their objects after it.
+  if (Handle() != nullptr) DestroyWindow(Handle());
+  destroy_owned();
+}
+
+std::wstring TForm::caption() const {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void TForm::create_window(const wchar_t* class_name, const std::wstring& caption, RECT stored, FontDesign font) {
+  register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
+  font_ = std::move(font);
+  design_client_ = SIZE{stored.right - stored.left, stored.bottom - stored.top};
+  RECT place = stored;
+  AdjustWindowRectEx(&place, form_style, FALSE, form_ex_style);
+  const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
+  if (!create(form_ex_style, class_name, caption.c_str(), form_style, place, owner))
+    throw EOutOfResources("Fenster kann nicht erstellt werden");
+}
+
+void TForm::resource_loaded() { apply_scale(window_dpi(Handle())); }
+
+void TForm::apply_scale(UINT dpi) {
+  const Scale scale = form_scale(font_, dpi);
+  RECT frame{0, 0, scale(design_client_.cx), scale(design_client_.cy)};
+  AdjustWindowRectExForDpi(&frame, form_style, FALSE, form_ex_style, dpi);
+  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (TLabel* control : controls_) control->apply_scale(scale);
+}
+
+void TForm::apply_stored(const char* component, const char* property, const std::function<void()>& apply) {
+  try {
+    apply();
+  } catch (const std::exception& error) {
+    throw EReadError(std::string("Fehler beim Lesen von ") + component + "." + property + ": " + error.what());
+  }
+}
+
+void TForm::DoCreate() {
+  if (!OnCreate) return;
+  try {
+    OnCreate(this);
+  } catch (const std::exception& error) {
+    if (Application != nullptr) Application->HandleException(error);
+  }
+}
+
+void TForm::show(int command) {
+  if (centring_pending_ && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED && command != SW_SHOWMINNOACTIVE) {
+    centring_pending_ = false;
+    centre();
+  }
+  visible_ = command != SW_HIDE;
+  ShowWindow(Handle(), command);
+  if (Application != nullptr) Application->form_shown();
+}
+
+// The desktop is the virtual screen over all monitors; the window's size
+// includes its frame and title bar.
+void TForm::centre() {
+  RECT frame;
+  GetWindowRect(Handle(), &frame);
+  const DesktopPlace place = desktop_centre(GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
+                                            frame.right - frame.left, frame.bottom - frame.top);
+  SetWindowPos(Handle(), nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      // The minimize box minimizes the program: the application window,
+      // which owns this one and carries the task-bar entry.
+      if ((wparam & 0xFFF0) == SC_MINIMIZE && Application != nullptr && Application->MainForm() == this) {
+        Application->Minimize();
+        return 0;
+      }
+      break;
+    case WM_SHOWWINDOW:
+      // Shown again with its restored owner: the system's default would
+      // show it normal; a window that was maximized comes back maximized.
+      if (wparam != 0 && lparam == SW_PARENTOPENING && IsZoomed(Handle())) {
+        ShowWindow(Handle(), SW_SHOWNA);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      if (Application != nullptr && Application->MainForm() == this) {
+        Application->Terminate();
+      } else {
+        ShowWindow(Handle(), SW_HIDE);
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      apply_scale(HIWORD(wparam));
+      return 0;
+    }
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wparam != 0 && Application != nullptr) Application->Terminate();
+      return 0;
+    default:
+      break;
+  }
+  return Win32Window::on_message(message, wparam, lparam);
+}

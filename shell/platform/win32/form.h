@@ -1,0 +1,74 @@
+// A top-level window built from a form resource: a fixed frame with title
+// bar, system menu, minimize and maximize boxes, owned by the application
+// window, so the program has one task-bar entry.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/platform/win32/errors.h"
+#include "shell/platform/win32/scale.h"
+#include "shell/platform/win32/window.h"
+
+class TLabel;
+
+class TForm : public TObject, public Win32Window {
+ public:
+  TForm();
+  ~TForm() override;
+
+  // The title-bar text.
+  std::wstring caption() const;
+
+  TNotifyEvent OnCreate;
+
+  // Runs OnCreate; an error it raises is reported and the rest of it skipped.
+  void DoCreate();
+
+  // Creates the hidden window from the layout's settings: the window class
+  // named after the form's class, the caption, the stored position and
+  // client size (pixels at 96 pixels per inch) and the window font that
+  // decides the scaling. The controls are created after it.
+  void create_window(const wchar_t* class_name, const std::wstring& caption, RECT stored, FontDesign font);
+
+  // Shows the window as ShowWindow's `command` asks; the first showing that
+  // is not minimized centres it on the desktop.
+  void show(int command);
+
+  // Whether the program has shown the window; it stays set while the window
+  // is hidden with its minimized owner.
+  bool Visible() const { return visible_; }
+
+  // Started minimized: hidden until the first restore shows it normally.
+  bool start_minimized = false;
+
+  // Called by the controls as they are created.
+  void add_control(TLabel* control) { controls_.push_back(control); }
+
+ protected:
+  // Completes the form once its resource is applied: scales it to the
+  // screen and sizes the text controls.
+  void resource_loaded();
+
+  // Applies one stored binding; an error becomes an EReadError naming
+  // `component`.`property`.
+  static void apply_stored(const char* component, const char* property, const std::function<void()>& apply);
+
+  LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  // Scales the form for `dpi` pixels per inch from its design values.
+  void apply_scale(UINT dpi);
+  void centre();
+
+  std::vector<TLabel*> controls_;
+  FontDesign font_;
+  SIZE design_client_{};
+  bool centring_pending_ = true;
+  bool visible_ = false;
+};
+
+// The rule by which a form made for 96 pixels per inch is scaled to `dpi`:
+// the window font `font` is brought to `dpi` and the height of a "0" in it is
+// compared with its height at 96 pixels per inch, 13 for the layout's font.
+Scale form_scale(const FontDesign& font, UINT dpi);

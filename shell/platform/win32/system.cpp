@@ -1,0 +1,41 @@
+#include "shell/platform/win32/system.h"
+
+#include <windows.h>
+
+#include "shell/platform/win32/application.h"
+
+namespace {
+
+// FILETIME counts 100 ns from 1601-01-01; this many of them lie before 1970.
+constexpr std::int64_t filetime_at_unix_epoch = 116'444'736'000'000'000;
+
+class SystemClock final : public WallClock {
+ public:
+  WallTime now() override {
+    FILETIME time;
+    GetSystemTimePreciseAsFileTime(&time);
+    const std::int64_t ticks =
+        (static_cast<std::int64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime) - filetime_at_unix_epoch;
+    // Whole milliseconds toward the past, also before 1970.
+    const std::int64_t ms = ticks >= 0 ? ticks / 10'000 : -((-ticks + 9'999) / 10'000);
+    return WallTime(std::chrono::milliseconds(ms));
+  }
+};
+
+// Owned by the application window, so a box stays with the program's task-bar
+// entry, also while the main window is hidden.
+class MessageBoxes final : public ErrorBoxes {
+ public:
+  void show(const std::wstring& caption, const std::wstring& text) override {
+    const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
+    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+  }
+};
+
+}  // namespace
+
+System System::real() {
+  static SystemClock clock;
+  static MessageBoxes boxes;
+  return System{clock, boxes};
+}

@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""Writes the program's .ico from its 32 x 32 XPM picture.
+
+    icon_from_xpm.py kelvaron.xpm kelvaron.ico
+
+The icon holds the picture at 32 x 32 with 16 colours (4 bits a pixel, the
+XPM's own colours in the palette) and whole-number enlargements for the
+shell's larger views: 64 x 64 with 32-bit colour and 256 x 256 as PNG. Each
+pixel becomes a square block, so the pixel art stays crisp.
+"""
+
+import re
+import struct
+import sys
+import zlib
+
+
+def read_xpm(path):
+    """Width, height and rows of (r, g, b, a) from an XPM in C syntax."""
+    strings = re.findall(r'"((?:[^"\\]|\\.)*)"', open(path, encoding="ascii").read())
+    width, height, ncolours, cpp = (int(v) for v in strings[0].split()[:4])
+    colours = {}
+    for line in strings[1:1 + ncolours]:
+        key, spec = line[:cpp], line[cpp:].split()
+        value = spec[spec.index("c") + 1]
+        colours[key] = (0, 0, 0, 0) if value.lower() == "none" else (
+            int(value[1:3], 16), int(value[3:5], 16), int(value[5:7], 16), 255)
+    rows = []
+    for line in strings[1 + ncolours:1 + ncolours + height]:
+        rows.append([colours[line[i * cpp:(i + 1) * cpp]] for i in range(width)])
+    return width, height, rows
+
+
+def enlarge(rows, factor):
+    return [[pixel for pixel in row for _ in range(factor)] for row in rows for _ in range(factor)]
+
+
+def mask_rows(rows):
+    """The AND mask, bottom-up, 1 where transparent, rows padded to 32 bits."""
+    out = b""
+    for row in reversed(rows):
+        bits = "".join("1" if a == 0 else "0" for (_, _, _, a) in row)
+        bits += "0" * (-len(bits) % 32)
+        out += int(bits, 2).to_bytes(len(bits) // 8, "big")
+    return out
+
+
+def bitmap_header(width, height, bits, palette_size):
+    return struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, bits, 0, 0, 0, 0, palette_size, 0)
+
+
+def four_bit(rows):
+    size = len(rows)
+    palette = sorted({(r, g, b) for row in rows for (r, g, b, a) in row if a})
+    if len(palette) > 16:
+        raise SystemExit("icon_from_xpm: more than 16 colours")
+    palette += [(0, 0, 0)] * (16 - len(palette))
+    index = {colour: i for i, colour in enumerate(palette)}
+    pixels = b""
+    for row in reversed(rows):
+        nibbles = [index[(r, g, b)] if a else 0 for (r, g, b, a) in row]
+        line = bytes(nibbles[i] << 4 | nibbles[i + 1] for i in range(0, len(nibbles), 2))
+        pixels += line + b"\0" * (-len(line) % 4)
+    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
+    return bitmap_header(size, size, 4, 16) + table + pixels + mask_rows(rows), 16, 4
+
+
+def true_colour(rows):
+    size = len(rows)
+    pixels = b"".join(struct.pack("<BBBB", b, g, r, a) for row in reversed(rows) for (r, g, b, a) in row)
+    return bitmap_header(size, size, 32, 0) + pixels + mask_rows(rows), 0, 32
+
+
+def png(rows):
+    size = len(rows)
+    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    return data, 0, 32
+
+
+def main():
+    if len(sys.argv) != 3:
+        raise SystemExit("usage: icon_from_xpm.py PICTURE.xpm OUTPUT.ico")
+    width, height, rows = read_xpm(sys.argv[1])
+    if (width, height) != (32, 32):
+        raise SystemExit("icon_from_xpm: the picture must be 32 x 32")
+    images = [(32, four_bit(rows)), (64, true_colour(enlarge(rows, 2))), (256, png(enlarge(rows, 8)))]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, (data, colours, bits) in images:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, colours, 0, 1, bits, len(data), offset)
+        offset += len(data)
+    out += b"".join(data for _, (data, _, _) in images)
+    with open(sys.argv[2], "wb") as f:
+        f.write(out)
+
+
+if __name__ == "__main__":
+    main()

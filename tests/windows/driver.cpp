@@ -1,0 +1,378 @@
+// kelvaron-driver: starts one program and works its windows the way the
+// window system would, for the end-to-end tests under Wine.
+//
+// Reads one command a line on standard input and answers each with one JSON
+// object a line on standard output; {"error": "..."} when a command fails.
+// Handles are printed and taken as decimal numbers.
+//
+//   start SHOWMODE PATH   starts PATH (the rest of the line) with SHOWMODE in
+//                         its start information, or with none when SHOWMODE
+//                         is "-"; answers its process id
+//   wait-visible CLASS MS waits until a window of CLASS of the program is
+//                         visible; answers it and the time since its start
+//   windows               the program's top-level windows with their children
+//   window HWND           one window, as in "windows" but without children
+//   text HWND             the text of HWND (WM_GETTEXT)
+//   syscommand HWND CMD   posts WM_SYSCOMMAND with CMD (decimal or 0x...)
+//   close HWND            posts WM_CLOSE
+//   endsession HWND       sends WM_QUERYENDSESSION, then WM_ENDSESSION with
+//                         the answer; answers the answer
+//   wait-exit MS          waits for the program's end; answers its exit code
+//   kill                  ends the program at once
+//   memory                the program's working set and private bytes
+//   screen                the screen's resolution and metrics
+//   digit-height H FACE   the height of the digit "0" in the font FACE of
+//                         height H (as CreateFont takes it) on the screen
+//   quit                  ends the driver (and a program still running)
+
+#include <windows.h>
+// after windows.h
+#include <fcntl.h>
+#include <io.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program under test: one at a time.
+PROCESS_INFORMATION program{};
+LARGE_INTEGER started_at{};
+
+std::string utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring result(size, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size);
+  return result;
+}
+
+// Returns `text` (UTF-8) as a JSON string, quotes included.
+std::string quoted(const std::string& text) {
+  std::string result = "\"";
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      result += '\\';
+      result += char(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      result += escape;
+    } else {
+      result += char(c);
+    }
+  }
+  return result + "\"";
+}
+
+std::string error(const std::string& what) { return "{\"error\": " + quoted(what) + "}"; }
+
+std::string last_error(const std::string& call) { return error(call + " failed: " + std::to_string(GetLastError())); }
+
+std::string rect(const RECT& r) {
+  std::ostringstream out;
+  out << "[" << r.left << ", " << r.top << ", " << r.right - r.left << ", " << r.bottom - r.top << "]";
+  return out.str();
+}
+
+// Asks the window's thread itself, so a hung program times out instead of
+// hanging the driver. The text may change between the two messages: a text
+// that fills the buffer is read again with a larger one.
+std::wstring text_of(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return L"";
+  for (std::size_t size = length + 64;; size *= 2) {
+    std::wstring text(size, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, size, LPARAM(text.data()), SMTO_ABORTIFHUNG, 2000, &copied))
+      return L"";
+    if (copied + 1 < size) {
+      text.resize(copied);
+      return text;
+    }
+  }
+}
+
+std::wstring class_of(HWND window) {
+  wchar_t name[256];
+  const int length = GetClassNameW(window, name, 256);
+  return std::wstring(name, length > 0 ? length : 0);
+}
+
+// The client area in screen coordinates: [x, y, width, height].
+RECT client_on_screen(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return client;
+}
+
+std::string describe(HWND window) {
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  std::ostringstream out;
+  out << "{\"hwnd\": " << reinterpret_cast<UINT_PTR>(window) << ", \"class\": " << quoted(utf8(class_of(window)))
+      << ", \"text\": " << quoted(utf8(text_of(window)))
+      << ", \"owner\": " << reinterpret_cast<UINT_PTR>(GetWindow(window, GW_OWNER))
+      << ", \"parent\": " << reinterpret_cast<UINT_PTR>(GetAncestor(window, GA_PARENT))
+      << ", \"style\": " << GetWindowLongW(window, GWL_STYLE)
+      << ", \"exstyle\": " << GetWindowLongW(window, GWL_EXSTYLE)
+      << ", \"visible\": " << (IsWindowVisible(window) ? "true" : "false")
+      << ", \"iconic\": " << (IsIconic(window) ? "true" : "false")
+      << ", \"zoomed\": " << (IsZoomed(window) ? "true" : "false") << ", \"rect\": " << rect(frame) << ", \"client\": "
+      << rect(client_on_screen(window))
+      // Wine's own property: the X11 window it made for a top-level window.
+      << ", \"x11\": " << reinterpret_cast<UINT_PTR>(GetPropW(window, L"__wine_x11_whole_window")) << "}";
+  return out.str();
+}
+
+std::vector<HWND> top_level_windows() {
+  struct Search {
+    DWORD process;
+    std::vector<HWND> found;
+  } search{program.dwProcessId, {}};
+  EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(parameter);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == search->process) search->found.push_back(window);
+        return TRUE;
+      },
+      LPARAM(&search));
+  return search.found;
+}
+
+std::vector<HWND> children_of(HWND parent) {
+  std::vector<HWND> found;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) found.push_back(child);
+  return found;
+}
+
+std::string windows() {
+  std::string out = "{\"windows\": [";
+  const char* separator = "";
+  for (HWND window : top_level_windows()) {
+    std::string entry = describe(window);
+    entry.pop_back();
+    entry += ", \"children\": [";
+    const char* inner = "";
+    for (HWND child : children_of(window)) {
+      entry += inner + describe(child);
+      inner = ", ";
+    }
+    out += separator + entry + "]}";
+    separator = ", ";
+  }
+  return out + "]}";
+}
+
+double milliseconds_since_start() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return double(now.QuadPart - started_at.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+std::string start(int show_mode, const std::string& path) {
+  if (program.hProcess) return error("a program is running already");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (show_mode >= 0) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = WORD(show_mode);
+  }
+  std::wstring command_line = L"\"" + wide(path) + L"\"";
+  QueryPerformanceCounter(&started_at);
+  if (!CreateProcessW(wide(path).c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &program)) {
+    program = {};
+    return last_error("CreateProcessW");
+  }
+  return "{\"pid\": " + std::to_string(program.dwProcessId) + "}";
+}
+
+std::string wait_visible(const std::string& window_class, DWORD timeout) {
+  const ULONGLONG deadline = GetTickCount64() + timeout;
+  for (;;) {
+    for (HWND window : top_level_windows()) {
+      if (IsWindowVisible(window) && utf8(class_of(window)) == window_class) {
+        std::ostringstream out;
+        out << "{\"hwnd\": " << reinterpret_cast<UINT_PTR>(window) << ", \"ms\": " << milliseconds_since_start() << "}";
+        return out.str();
+      }
+    }
+    DWORD code = 0;
+    if (GetExitCodeProcess(program.hProcess, &code) && code != STILL_ACTIVE)
+      return error("the program ended with " + std::to_string(code));
+    if (GetTickCount64() >= deadline) return error("no visible window of class " + window_class);
+    Sleep(1);
+  }
+}
+
+void forget_program() {
+  CloseHandle(program.hThread);
+  CloseHandle(program.hProcess);
+  program = {};
+}
+
+std::string wait_exit(DWORD timeout) {
+  if (WaitForSingleObject(program.hProcess, timeout) != WAIT_OBJECT_0) return error("the program still runs");
+  DWORD code = 0;
+  GetExitCodeProcess(program.hProcess, &code);
+  forget_program();
+  return "{\"exit\": " + std::to_string(code) + "}";
+}
+
+std::string memory() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(program.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+    return last_error("GetProcessMemoryInfo");
+  std::ostringstream out;
+  out << "{\"working_set\": " << counters.WorkingSetSize << ", \"peak_working_set\": " << counters.PeakWorkingSetSize
+      << ", \"private_bytes\": " << counters.PrivateUsage << ", \"pagefile_usage\": " << counters.PagefileUsage << "}";
+  return out.str();
+}
+
+std::string screen() {
+  HDC device = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(device, LOGPIXELSY);
+  ReleaseDC(nullptr, device);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  std::ostringstream out;
+  out << "{\"dpi\": " << dpi << ", \"screen\": [" << GetSystemMetrics(SM_CXSCREEN) << ", "
+      << GetSystemMetrics(SM_CYSCREEN) << "], \"virtual\": [" << GetSystemMetrics(SM_XVIRTUALSCREEN) << ", "
+      << GetSystemMetrics(SM_YVIRTUALSCREEN) << ", " << GetSystemMetrics(SM_CXVIRTUALSCREEN) << ", "
+      << GetSystemMetrics(SM_CYVIRTUALSCREEN) << "], \"work_area\": " << rect(work) << "}";
+  return out.str();
+}
+
+std::string digit_height(int height, const std::string& face) {
+  HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, wide(face).c_str());
+  if (!font) return last_error("CreateFontW");
+  HDC device = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(device, font);
+  SIZE size{};
+  GetTextExtentPoint32W(device, L"0", 1, &size);
+  SelectObject(device, old);
+  ReleaseDC(nullptr, device);
+  DeleteObject(font);
+  return "{\"height\": " + std::to_string(size.cy) + "}";
+}
+
+HWND window_argument(std::istream& in) {
+  UINT_PTR handle = 0;
+  in >> handle;
+  return reinterpret_cast<HWND>(handle);
+}
+
+std::string run(const std::string& line) {
+  std::istringstream in(line);
+  std::string command;
+  in >> command;
+  const bool needs_program = command != "start" && command != "screen" && command != "digit-height";
+  if (needs_program && !program.hProcess) return error("no program is running");
+  if (command == "start") {
+    std::string mode, path;
+    in >> mode >> std::ws;
+    std::getline(in, path);
+    return start(mode == "-" ? -1 : std::stoi(mode), path);
+  }
+  if (command == "wait-visible") {
+    std::string window_class;
+    DWORD timeout = 0;
+    in >> window_class >> timeout;
+    return wait_visible(window_class, timeout);
+  }
+  if (command == "windows") return windows();
+  if (command == "window") return describe(window_argument(in));
+  if (command == "text") return "{\"text\": " + quoted(utf8(text_of(window_argument(in)))) + "}";
+  if (command == "syscommand") {
+    HWND window = window_argument(in);
+    std::string code;
+    in >> code;
+    if (!PostMessageW(window, WM_SYSCOMMAND, std::stoul(code, nullptr, 0), 0)) return last_error("PostMessageW");
+    return "{}";
+  }
+  if (command == "close") {
+    if (!PostMessageW(window_argument(in), WM_CLOSE, 0, 0)) return last_error("PostMessageW");
+    return "{}";
+  }
+  if (command == "endsession") {
+    HWND window = window_argument(in);
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer))
+      return last_error("SendMessageTimeoutW(WM_QUERYENDSESSION)");
+    DWORD_PTR ignored = 0;
+    // The program may end while it handles WM_ENDSESSION: no answer then.
+    SendMessageTimeoutW(window, WM_ENDSESSION, answer != 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    return "{\"answer\": " + std::to_string(answer) + "}";
+  }
+  if (command == "wait-exit") {
+    DWORD timeout = 0;
+    in >> timeout;
+    return wait_exit(timeout);
+  }
+  if (command == "kill") {
+    TerminateProcess(program.hProcess, 255);
+    WaitForSingleObject(program.hProcess, 5000);
+    forget_program();
+    return "{}";
+  }
+  if (command == "memory") return memory();
+  if (command == "screen") return screen();
+  if (command == "digit-height") {
+    int height = 0;
+    std::string face;
+    in >> height >> std::ws;
+    std::getline(in, face);
+    return digit_height(height, face);
+  }
+  return error("unknown command: " + command);
+}
+
+}  // namespace
+
+int main() {
+  // Rectangles in the screen's own pixels, whatever the program's awareness.
+  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  if (auto set_context = reinterpret_cast<SetContext>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32"), "SetProcessDpiAwarenessContext"))))
+    set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  _setmode(_fileno(stdout), _O_BINARY);  // "\n" line ends, as the reader expects
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line == "quit") break;
+    std::string answer;
+    try {
+      answer = run(line);
+    } catch (const std::exception& failure) {
+      answer = error(std::string("bad command: ") + failure.what());
+    }
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  if (program.hProcess) {
+    TerminateProcess(program.hProcess, 255);
+    forget_program();
+  }
+  return 0;
+}

@@ -1,0 +1,218 @@
+"""The window of kelvaron.exe under Wine: its structure, place and size, its
+clock line, and the title while minimized, maximized and restored.
+
+One run of the program serves all checks of a test; the checks read the
+windows through the Win32 API (the driver) and the X11 windows Wine made for
+them (xprop), as a task bar would.
+"""
+
+import json
+import math
+import subprocess
+import time
+
+from wine_desktop import (CAPTION, HEADING, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, epoch_of, local_reading,
+                          net_wm_state, root_property_windows, wait_for, x11_name)
+
+WS_CHILD = 0x40000000
+WS_CAPTION = 0x00C00000
+WS_SYSMENU = 0x00080000
+WS_THICKFRAME = 0x00040000
+WS_MINIMIZEBOX = 0x00020000
+WS_MAXIMIZEBOX = 0x00010000
+
+# A change the program shows at its next tick is on screen within this many seconds, on a loaded machine too.
+NEXT_TICK = 5
+
+
+def bits(style, *flags):
+    return {flag: bool(style & flag) for flag in flags}
+
+
+class WindowTest(WineTestCase):
+    def test_structure_place_and_texts_at_the_start(self):
+        program = self.launch("2024-08-02 16:30:00")
+        screen = self.driver("screen")
+        windows = program.windows()
+        application, main = windows["TApplication"], windows["TForm1"]
+
+        # The application window: top level, unowned, 0 x 0 at the centre of the primary screen.
+        self.assertEqual(application.owner, 0)
+        self.assertFalse(application.style & WS_CHILD)
+        self.assertEqual(bits(application.style, WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME),
+                         {WS_CAPTION: True, WS_SYSMENU: True, WS_MINIMIZEBOX: True, WS_MAXIMIZEBOX: False,
+                          WS_THICKFRAME: False})
+        width, height = screen["screen"]
+        self.assertEqual(application.rect, [width // 2, height // 2, 0, 0])
+        self.assertEqual(application.text, CAPTION)
+
+        # The main window: owned by it, a fixed frame with both boxes.
+        self.assertEqual(main.owner, application.hwnd)
+        self.assertEqual(main.text, CAPTION)
+        self.assertEqual(bits(main.style, WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME),
+                         {WS_CAPTION: True, WS_SYSMENU: True, WS_MINIMIZEBOX: True, WS_MAXIMIZEBOX: True,
+                          WS_THICKFRAME: False})
+        self.assertTrue(main.visible)
+
+        # 520 x 204 at 96 dpi, centred with its frame on the virtual screen.
+        self.assertEqual(screen["dpi"], 96)
+        self.assertEqual(main.client[2:], [520, 204])
+        left, top, virtual_width, virtual_height = screen["virtual"]
+        x, y, frame_width, frame_height = main.rect
+        self.assertEqual((x, y), (left + max(0, int((virtual_width - frame_width) / 2)),
+                                  top + max(0, int((virtual_height - frame_height) / 2))))
+
+        # One task-bar entry, the application window's: Wine keeps owned windows off the task bar.
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", net_wm_state(main.x11))
+        self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", net_wm_state(application.x11))
+        self.assertIn(application.x11, root_property_windows("_NET_CLIENT_LIST"),
+                      "the application window is not managed: the program has no task-bar entry")
+        self.assertEqual(x11_name(application.x11), CAPTION)
+
+        # The labels at their places, sized to their texts, the first display already the age.
+        timeline = self.timeline(program)
+        before, shown, after = program.read_texts()
+        self.assertEqual(shown["StaticText1"], HEADING)
+        self.assertEqual(shown["title"], CAPTION)
+        self.assert_texts_of_one_tick(program, timeline, before, shown, after)
+        controls = program.controls(program.main())
+        for name in ("Label1", "Label2", "Label4"):
+            self.assertGreater(controls[name].rect[2], 81, f"{name} is not sized to its text")
+
+    def test_the_clock_line_ticks_once_a_second(self):
+        program = self.launch("2024-08-02 16:30:00")
+        timeline = self.timeline(program)
+        label = program.controls(program.main())["Label2"].hwnd
+        shown = []  # (second of the text, real time before and after the reading)
+        end = time.monotonic() + 3.5
+        while time.monotonic() < end:
+            before = time.time()
+            text = program.text(label)
+            after = time.time()
+            seconds = timeline.seconds_of("clocktext", text)
+            self.assertTrue(seconds, f"the clock line {text!r} is no second of the run")
+            second = min(seconds)
+            # The tick of a second lands just after it began: the line may lag one second, never lead.
+            self.assertIn(second, range(math.floor(program.faked(before)) - 1, math.floor(program.faked(after)) + 1),
+                          f"{text!r} at {local_reading(program.faked(before))}")
+            if not shown or shown[-1] != second:
+                shown.append(second)
+        self.assertGreaterEqual(len(shown), 3, "the clock line did not move")
+        self.assertEqual(shown, list(range(shown[0], shown[0] + len(shown))),
+                         f"the clock line went {[local_reading(second) for second in shown]}")
+
+    def wait_window(self, program, hwnd, condition, what):
+        """Waits until `condition` holds for the window `hwnd`; returns the window."""
+        seen = []
+
+        def met():
+            seen[:] = [program.window(hwnd)]
+            return seen[0] if condition(seen[0]) else None
+
+        return wait_for(met, NEXT_TICK, lambda _: f"{what}; last {seen[0]}")
+
+    def wait_title(self, program, allowed, what):
+        """Waits until the application title, and the name of its X11 window, is one of `allowed()`."""
+        application = program.application()
+
+        def shown():
+            title = program.text(application.hwnd)
+            return title if title in allowed() else None
+
+        wait_for(shown, NEXT_TICK, lambda _: f"{what}; the title is {program.text(application.hwnd)!r}")
+        wait_for(lambda: x11_name(application.x11) in allowed(), NEXT_TICK,
+                 lambda _: f"{what} on the application window's X11 window; it is {x11_name(application.x11)!r}")
+
+    def test_minimized_from_the_title_bar_the_title_is_the_short_text(self):
+        # Shortly before a minute's turn, so that the minimized title follows it.
+        program = self.launch("2024-08-02 16:29:55")
+        timeline = self.timeline(program)
+        windows = program.windows()
+        application, main = windows["TApplication"].hwnd, windows["TForm1"]
+
+        def shorttexts():
+            """The short texts of the seconds around now."""
+            now = math.floor(program.faked())
+            return {text for second in range(now - 1, now + 1) for text in timeline.texts("shorttext", second)}
+
+        program.syscommand(main.hwnd, SC_MINIMIZE)
+        self.wait_window(program, application, lambda window: window.iconic, "the application window to be minimized")
+        self.assertFalse(program.window(main.hwnd).visible)
+        self.wait_title(program, shorttexts, "the short text as the title")
+        self.assertEqual(program.text(main.hwnd), CAPTION)
+
+        turn = 60 * (math.floor(program.faked()) // 60 + 1)
+        wait_for(lambda: program.faked() >= turn + 1, 70, f"the clock to pass {local_reading(turn)}")
+        self.wait_title(program, lambda: timeline.texts("shorttext", turn) | shorttexts(),
+                        "the short text of the new minute")
+
+        # Restored through the application window (the task-bar entry): the caption again, at the old place.
+        program.syscommand(application, SC_RESTORE)
+        self.wait_window(program, main.hwnd,
+                         lambda window: window.visible and not window.iconic and window.rect == main.rect,
+                         f"the main window to be shown at {main.rect}")
+        self.wait_title(program, lambda: {CAPTION}, "the caption as the title after restoring")
+
+    def test_maximizing_enlarges_the_window_and_keeps_the_title(self):
+        program = self.launch("2024-08-02 16:30:00")
+        main = program.main()
+        controls = {name: control.client for name, control in program.controls(main).items()}
+        program.syscommand(main.hwnd, SC_MAXIMIZE)
+        self.wait_window(program, main.hwnd, lambda window: window.zoomed, "the main window to be maximized")
+        maximized = program.main()
+        self.assertGreater(maximized.client[2], 520)
+        self.assertGreater(maximized.client[3], 204)
+        # The controls keep their places in the client area.
+        self.assertEqual({name: control.client[:2] for name, control in program.controls(maximized).items()},
+                         {name: [maximized.client[0] + client[0] - main.client[0],
+                                 maximized.client[1] + client[1] - main.client[1]]
+                          for name, client in controls.items()})
+        program.syscommand(main.hwnd, SC_RESTORE)
+        self.wait_window(program, main.hwnd, lambda window: not window.zoomed and window.rect == main.rect,
+                         f"the main window back at {main.rect}")
+        # Two ticks later the title is still the caption.
+        now = math.floor(program.faked())
+        wait_for(lambda: program.faked() >= now + 2, NEXT_TICK, "two ticks")
+        self.assertEqual(program.application().text, CAPTION)
+
+    def test_a_maximized_window_comes_back_maximized(self):
+        program = self.launch("2024-08-02 16:30:00")
+        application, main = program.application().hwnd, program.main().hwnd
+        program.syscommand(main, SC_MAXIMIZE)
+        self.wait_window(program, main, lambda window: window.zoomed, "the main window to be maximized")
+        # Minimized once the maximized window has settled (three equal readings), as a person would see it.
+        readings = []
+
+        def settled():
+            readings.append(program.window(main).rect)
+            return len(readings) >= 3 and readings[-3] == readings[-2] == readings[-1]
+
+        wait_for(settled, NEXT_TICK, lambda _: f"the maximized window to settle; last {readings[-3:]}", interval=0.1)
+        program.syscommand(main, SC_MINIMIZE)
+        self.wait_window(program, application, lambda window: window.iconic, "the application window to be minimized")
+        program.syscommand(application, SC_RESTORE)
+        self.wait_window(program, main, lambda window: window.visible and window.zoomed,
+                         "the main window back maximized")
+
+    def test_an_error_box_while_minimized_has_the_short_text_as_caption(self):
+        program = self.launch("2024-08-02 16:30:00")
+        timeline = self.timeline(program)
+        application, main = program.application().hwnd, program.main().hwnd
+        program.syscommand(main, SC_MINIMIZE)
+        wait_for(lambda: program.text(application) in timeline.order("shorttext"), NEXT_TICK,
+                 "the short text as the title")
+        minimized_title = program.text(application)
+
+        # The clock set to where the calendar fails: each tick that reckons the calendar anew raises an error.
+        jump_to = "9999-08-02 14:02:00"
+        answers = subprocess.run([self.replay.binary], input=f"fresh\n{local_reading(program.faked())}\n{jump_to}\n",
+                                 capture_output=True, text=True, check=True).stdout.splitlines()
+        error = json.loads(answers[-1])["error"]
+        self.driver.set_clock_offset(math.ceil(epoch_of(jump_to) - time.time()))
+
+        def boxes():
+            return [window for window in program.windows_list() if window.__dict__["class"] == "#32770"]
+
+        box = wait_for(lambda: (boxes() or [None])[0], 10, "an error box")
+        self.assertEqual(box.text, minimized_title)
+        self.assertIn(error + ".", [child.text for child in box.children])
