@@ -101,8 +101,9 @@ void TForm::show(int command) {
 void TForm::centre() {
   RECT frame;
   GetWindowRect(Handle(), &frame);
-  const DesktopPlace place = desktop_centre(GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
-                                            frame.right - frame.left, frame.bottom - frame.top);
+  const Desktop desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  const DesktopPlace place = desktop_centre(desktop, frame.right - frame.left, frame.bottom - frame.top);
   SetWindowPos(Handle(), nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

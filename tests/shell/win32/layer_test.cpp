@@ -1,0 +1,216 @@
+// The Win32 window layer in process: the application window, the minimize
+// and restore operations, the title, the labels and the main window as the
+// program builds it from its layout.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "shell/platform/win32/application.h"
+#include "shell/platform/win32/controls.h"
+#include "shell/unit1.h"
+
+namespace {
+
+// Counts the WM_SETTEXT messages each window of this thread receives.
+class TextChanges {
+ public:
+  TextChanges() {
+    counts_ = &counts;
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, on_message, nullptr, GetCurrentThreadId());
+  }
+  ~TextChanges() {
+    UnhookWindowsHookEx(hook_);
+    counts_ = nullptr;
+  }
+  std::map<HWND, int> counts;
+
+ private:
+  static LRESULT CALLBACK on_message(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && message->message == WM_SETTEXT && counts_ != nullptr) ++(*counts_)[message->hwnd];
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  static inline std::map<HWND, int>* counts_ = nullptr;
+  HHOOK hook_;
+};
+
+std::wstring text_of(HWND window) {
+  wchar_t text[512] = L"";
+  SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+RECT place_in_parent(HWND control) {
+  RECT place;
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+class Layer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    application = std::make_unique<TApplication>();
+    application->CreateForm(Form1);
+    ASSERT_NE(Form1, nullptr);
+    app = application->Handle();
+    form = Form1->Handle();
+    application->OnMinimize = [this](TObject* sender) {
+      EXPECT_EQ(sender, application.get());
+      ++minimizes;
+    };
+    application->OnRestore = [this](TObject* sender) {
+      EXPECT_EQ(sender, application.get());
+      ++restores;
+    };
+    Form1->show(SW_SHOWNORMAL);
+  }
+  void TearDown() override {
+    application.reset();
+    Form1 = nullptr;
+  }
+
+  std::unique_ptr<TApplication> application;
+  HWND app = nullptr;
+  HWND form = nullptr;
+  int minimizes = 0;
+  int restores = 0;
+};
+
+TEST_F(Layer, ApplicationWindowOwnsTheMainWindowAndCarriesTheTitle) {
+  EXPECT_EQ(GetWindow(form, GW_OWNER), app);
+  EXPECT_EQ(GetWindow(app, GW_OWNER), nullptr);
+  EXPECT_EQ(text_of(app), L"Kelvaron");  // set by the tick FormCreate runs
+  EXPECT_EQ(text_of(form), L"Kelvaron");
+  const LONG style = GetWindowLongW(form, GWL_STYLE);
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+            WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  EXPECT_EQ(style & WS_THICKFRAME, 0) << "the frame cannot be dragged";
+  if (GetDpiForWindow(form) == 96) {
+    RECT client;
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, 520);
+    EXPECT_EQ(client.bottom, 204);
+  }
+}
+
+TEST_F(Layer, ControlsStandWhereTheLayoutPutsThemAndShowTheirTexts) {
+  if (GetDpiForWindow(form) != 96) GTEST_SKIP() << "the layout's pixels hold at 96 dpi";
+  const struct {
+    TLabel* control;
+    LONG left, top;
+  } rows[] = {{Form1->Label1, 24, 48},
+              {Form1->Label2, 24, 160},
+              {Form1->Label3, 24, 88},
+              {Form1->Label4, 48, 120},
+              {Form1->StaticText1, 24, 16}};
+  for (const auto& row : rows) {
+    const RECT place = place_in_parent(row.control->Handle());
+    EXPECT_EQ(place.left, row.left);
+    EXPECT_EQ(place.top, row.top);
+    EXPECT_EQ(text_of(row.control->Handle()), row.control->caption()) << "WM_GETTEXT reads what is shown";
+  }
+  EXPECT_EQ(text_of(Form1->StaticText1->Handle()), L"Wie alt ist Mirtu jetzt eigentlich schon?");
+  EXPECT_NE(text_of(Form1->Label1->Handle()), L"Label1") << "the first tick ran before the window was shown";
+}
+
+TEST_F(Layer, LabelTakesTheSizeOfItsTextAndKeepsItsCorner) {
+  TLabel& label = *Form1->Label1;
+  const RECT before = place_in_parent(label.Handle());
+  label.setCaption(L"");
+  const RECT blank = place_in_parent(label.Handle());
+  label.setCaption(L"20 Jahre,  4 Monate, 12 Tage ");
+  const RECT text = place_in_parent(label.Handle());
+  label.setCaption(L"20 Jahre,  4 Monate, 12 Tage 20 Jahre,  4 Monate, 12 Tage 20 Jahre,  4 Monate");
+  const RECT wide = place_in_parent(label.Handle());
+  for (const RECT& place : {blank, text, wide}) {
+    EXPECT_EQ(place.left, before.left);
+    EXPECT_EQ(place.top, before.top);
+    EXPECT_EQ(place.bottom - place.top, blank.bottom - blank.top) << "one line";
+  }
+  EXPECT_GT(blank.right - blank.left, 0) << "an empty text is measured as a blank";
+  EXPECT_GT(text.right - text.left, blank.right - blank.left);
+  EXPECT_GT(wide.right, 520) << "runs past the client edge, clipped there";
+  RECT client;
+  GetClientRect(form, &client);
+  EXPECT_EQ(client.right, 520) << "the window does not grow";
+}
+
+TEST_F(Layer, LabelGivenItsOwnTextIsNotRepainted) {
+  TLabel& label = *Form1->Label2;
+  label.setCaption(L"3 Stunden, 10 Minuten, 41 Sekunden ");
+  UpdateWindow(form);
+  TextChanges changes;
+  label.setCaption(L"3 Stunden, 10 Minuten, 41 Sekunden ");
+  EXPECT_FALSE(GetUpdateRect(label.Handle(), nullptr, FALSE));
+  EXPECT_EQ(changes.counts[label.Handle()], 0) << "left alone";
+  label.setCaption(L"3 Stunden, 10 Minuten, 42 Sekunden ");
+  EXPECT_EQ(changes.counts[label.Handle()], 1);
+  RECT changed;
+  ASSERT_TRUE(GetUpdateRect(label.Handle(), &changed, FALSE));
+  EXPECT_GT(changed.left, 0) << "the part both texts share stays";
+}
+
+TEST_F(Layer, TitleIsReplacedOnlyWhenItDiffers) {
+  TextChanges changes;
+  application->setTitle(L"Kelvaron");
+  EXPECT_EQ(changes.counts[app], 0);
+  application->setTitle(L"20J 4M 12T 3h 10m ");
+  application->setTitle(L"20J 4M 12T 3h 10m ");
+  EXPECT_EQ(changes.counts[app], 1);
+  // Only 255 characters of the shown title are compared: a longer one is
+  // set again each time.
+  const std::wstring long_title(300, L'x');
+  application->setTitle(long_title);
+  application->setTitle(long_title);
+  EXPECT_EQ(changes.counts[app], 3);
+}
+
+TEST_F(Layer, MinimizeAndRestoreNotifyOnlyOnRealChanges) {
+  const struct {
+    const char* name;
+    bool to_application;  // else to the main window
+    WPARAM command;
+    int minimizes, restores;
+    bool iconic;
+  } steps[] = {
+      {"restore while not minimized", true, SC_RESTORE, 0, 0, false},
+      {"maximize the main window", false, SC_MAXIMIZE, 0, 0, false},
+      {"restore the main window from maximized", false, SC_RESTORE, 0, 0, false},
+      {"minimize box of the main window", false, SC_MINIMIZE, 1, 0, true},
+      {"minimize again, low bits set", true, SC_MINIMIZE | 0x2, 1, 0, true},
+      {"restore from the task-bar entry, low bits set", true, SC_RESTORE | 0xF, 1, 1, false},
+      {"restore again", true, SC_RESTORE, 1, 1, false},
+      {"minimize from the task-bar entry", true, SC_MINIMIZE, 2, 1, true},
+      {"restore", true, SC_RESTORE, 2, 2, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    SendMessageW(step.to_application ? app : form, WM_SYSCOMMAND, step.command, 0);
+    EXPECT_EQ(minimizes, step.minimizes);
+    EXPECT_EQ(restores, step.restores);
+    EXPECT_EQ(IsIconic(app) != FALSE, step.iconic);
+    EXPECT_EQ(IsWindowVisible(form) != FALSE, !step.iconic) << "the main window goes and comes with its owner";
+  }
+}
+
+TEST_F(Layer, TitleStepShowsTheCompactAgeWhileMinimized) {
+  // FormCreate's binding, as the program has it.
+  application->OnMinimize = [](TObject* sender) { Form1->setminimized(sender); };
+  application->OnRestore = [](TObject* sender) { Form1->setnotminimized(sender); };
+  SendMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(text_of(app), L"Kelvaron") << "the title follows at the next tick";
+  Form1->Timer1Timer(Form1);
+  const std::wstring compact = text_of(app);
+  EXPECT_NE(compact, L"Kelvaron");
+  EXPECT_NE(compact.find(L"J "), std::wstring::npos) << "years in the compact form";
+  EXPECT_EQ(text_of(form), L"Kelvaron") << "the main window's caption stays";
+  SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+  Form1->Timer1Timer(Form1);
+  EXPECT_EQ(text_of(app), L"Kelvaron");
+}
+
+}  // namespace
