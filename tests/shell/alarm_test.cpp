@@ -4,6 +4,8 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
+#include <ostream>
 #include <vector>
 
 #include "shell/platform/qt/system.h"
@@ -17,6 +19,8 @@ struct Source {
   std::unique_ptr<AlarmSource> (*make)(WallClock& clock);
 };
 
+void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
 class AlarmTest : public testing::TestWithParam<Source> {
  protected:
   void SetUp() override {
@@ -29,10 +33,20 @@ class AlarmTest : public testing::TestWithParam<Source> {
     ASSERT_NE(alarm, nullptr);
   }
 
-  // Runs the event loop until the alarm goes off, or for `at_most`.
+  // Runs the event loop until the alarm goes off, or for `at_most`. A loop
+  // that returns sooner without the alarm has waited for nothing.
   void run_for(milliseconds at_most) {
-    QTimer::singleShot(at_most, &loop, &QEventLoop::quit);
+    const std::size_t went_off_before = causes.size();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto started = std::chrono::steady_clock::now();
+    deadline.start(at_most);
     loop.exec();
+    if (causes.size() == went_off_before) {
+      EXPECT_GE(std::chrono::steady_clock::now() - started, at_most) << "the event loop returned early";
+    }
   }
 
   WallClock& clock = System::real().clock;

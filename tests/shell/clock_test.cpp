@@ -1,6 +1,7 @@
 // The window follows the system's clock and time zone: a clock set, a zone
 // changed, daylight saving, and a request to end.
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdlib>
 #include <string>
@@ -28,10 +29,9 @@ class ClockTest : public WindowTest {
     std::vector<std::vector<QString>> shown;
     for (const WallTime instant : instants) {
       const DisplayTexts texts = buildtexts(state, updateage(state, local_time_value(instant)));
-      shown.push_back({QString::fromStdString(to_utf8(texts.yearstext)),
-                       QString::fromStdString(to_utf8(texts.clocktext)),
-                       QString::fromStdString(to_utf8(texts.weekstext)),
-                       QString::fromStdString(to_utf8(texts.greetingtext))});
+      shown.push_back(
+          {QString::fromStdString(to_utf8(texts.yearstext)), QString::fromStdString(to_utf8(texts.clocktext)),
+           QString::fromStdString(to_utf8(texts.weekstext)), QString::fromStdString(to_utf8(texts.greetingtext))});
     }
     return shown;
   }
@@ -119,6 +119,16 @@ TEST_F(ClockTest, EndingClosesAnOpenErrorBoxToo) {
   });
   EXPECT_EQ(run_program(show_default, with_real_boxes), 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // Nothing of the request is left to end later event loops at once.
+  QEventLoop later;
+  bool ran = false;
+  QTimer::singleShot(0, &later, [&] {
+    ran = true;
+    later.quit();
+  });
+  later.exec();
+  EXPECT_TRUE(ran) << "a later event loop returned before running";
 }
 
 }  // namespace
