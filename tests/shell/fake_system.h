@@ -63,7 +63,10 @@ class FakeSystem : public WallClock, public AlarmSource, public ErrorBoxes {
     return alarm;
   }
 
-  void show(const QString& caption, const QString& text) override { boxes.push_back({caption, text}); }
+  void show(const QString& caption, const QString& text) override {
+    boxes.push_back({caption, text});
+    if (while_box_open) while_box_open();
+  }
 
   System system() { return {*this, *this, *this}; }
 
@@ -79,6 +82,8 @@ class FakeSystem : public WallClock, public AlarmSource, public ErrorBoxes {
   // Runs as an alarm is being set, before it takes the setting: a clock set
   // here is one the alarm never learns of.
   std::function<void()> while_setting;
+  // Runs while an error box is open, as the box's own event loop would.
+  std::function<void()> while_box_open;
   std::vector<std::int64_t> settings;  // every instant an alarm was set for, in ms since the epoch
   std::vector<FakeAlarm*> alarms_made;
   std::vector<Box> boxes;

@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 #include "shell/qt/program.h"
 #include "window_fixture.h"
@@ -80,6 +81,24 @@ TEST_F(WindowTest, AnErrorInATickIsShownAndTheDisplayKept) {
   tick(a_second_later);
   EXPECT_EQ(boxes.size(), 1u) << "the same whole day does not recalculate again";
   EXPECT_EQ(Form1->Label2->text(), expected_clocktext(a_second_later));
+}
+
+// An error box waits for the person inside the tick that opened it; the
+// ticks that come meanwhile update the clock line behind it.
+TEST_F(WindowTest, TicksGoOnBehindAnOpenErrorBox) {
+  start({9999, 8, 1, 14, 1, 0, 0});
+  const Reading while_open{9999, 8, 2, 0, 0, 1, 0};
+  std::vector<QString> behind_the_box;
+  bool ticked_behind = false;
+  system.while_box_open = [&] {
+    if (std::exchange(ticked_behind, true)) return;  // behind the first box only
+    ASSERT_TRUE(system.alarms_made.front()->armed) << "no tick comes while the box is open";
+    tick(while_open);
+    behind_the_box.push_back(Form1->Label2->text());
+  };
+  tick({9999, 8, 2, 0, 0, 0, 0});
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(behind_the_box, std::vector<QString>{expected_clocktext(while_open)});
 }
 
 // An error in the creation hook is shown, the rest of the hook is skipped,
