@@ -159,13 +159,15 @@ TEST_F(WindowTest, ShowModeMaximized) {
 }
 
 // Started minimized: the minimize runs before the loop and sets the flag;
-// the first restore shows the window, centred.
+// the first restore shows the window, centred, wherever it was put while
+// minimized (a window manager places a window as it maps it).
 TEST_F(WindowTest, ShowModeMinimizedWithoutActivation) {
   start(eighteenth_birthday);
   const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
   run_and_close(*application, show_minimized_without_activation, [&] {
     EXPECT_EQ(minimized, 1);
     EXPECT_TRUE(Form1->isMinimized());
+    Form1->move(3, 5);
     application->Restore();
     EXPECT_EQ(minimized, 0);
     EXPECT_TRUE(Form1->isVisible());
