@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "age/datetime.h"
@@ -98,6 +99,29 @@ TEST_F(ZoneTest, AChangedZoneShowsAtTheNextReading) {
   EXPECT_EQ(local_time_value(instant), (Reading{2024, 8, 2, 23, 30, 0, 0}).value());
   USE_ZONE("America/New_York");
   EXPECT_EQ(local_time_value(instant), (Reading{2024, 8, 2, 10, 30, 0, 0}).value());
+}
+
+// In a zone of the "right/" family the system clock counts leap seconds, and
+// a leap second reads as second 60 of its minute: it shows as the 59th. The
+// leap second that ended 2016 came after 26 others, so such a clock reads it
+// 26 s after what a clock without them calls 2017-01-01 00:00:00 UTC.
+TEST_F(ZoneTest, ALeapSecondReadsAsTheFiftyNinth) {
+  if (!std::filesystem::exists("/usr/share/zoneinfo/right/Europe/Berlin"))
+    GTEST_SKIP() << "no zones of the right/ family installed";
+  use_zone("right/Europe/Berlin");
+  const struct {
+    const char* name;
+    std::chrono::sys_time<milliseconds> instant;
+    Reading local;
+  } rows[] = {
+      {"the second before the leap second", utc(2017, 1, 1, 0, 0, 25, 250), {2017, 1, 1, 0, 59, 59, 250}},
+      {"the leap second", utc(2017, 1, 1, 0, 0, 26, 750), {2017, 1, 1, 0, 59, 59, 750}},
+      {"the second after it", utc(2017, 1, 1, 0, 0, 27), {2017, 1, 1, 1, 0, 0, 0}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(local_time_value(row.instant), row.local.value()) << test::to_string(row.local);
+  }
 }
 
 TEST_F(ZoneTest, InstantsBeforeTheEpochAndFarAhead) {

@@ -1,9 +1,18 @@
 // The system's alarms, on the real clock: a timerfd, and Qt's timer where
 // that is missing.
 #include <gtest/gtest.h>
+#include <sys/timerfd.h>
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "shell/platform/qt/system.h"
@@ -17,6 +26,8 @@ struct Source {
   std::unique_ptr<AlarmSource> (*make)(WallClock& clock);
 };
 
+void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
 class AlarmTest : public testing::TestWithParam<Source> {
  protected:
   void SetUp() override {
@@ -29,10 +40,20 @@ class AlarmTest : public testing::TestWithParam<Source> {
     ASSERT_NE(alarm, nullptr);
   }
 
-  // Runs the event loop until the alarm goes off, or for `at_most`.
+  // Runs the event loop until the alarm goes off, or for `at_most`. A loop
+  // that returns sooner without the alarm has waited for nothing.
   void run_for(milliseconds at_most) {
-    QTimer::singleShot(at_most, &loop, &QEventLoop::quit);
+    const std::size_t went_off_before = causes.size();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const auto started = std::chrono::steady_clock::now();
+    deadline.start(at_most);
     loop.exec();
+    if (causes.size() == went_off_before) {
+      EXPECT_GE(std::chrono::steady_clock::now() - started, at_most) << "the event loop returned early";
+    }
   }
 
   WallClock& clock = System::real().clock;
@@ -65,6 +86,44 @@ TEST_P(AlarmTest, SettingAgainReplacesAndCancellingStops) {
   alarm->cancel();
   run_for(milliseconds(300));
   EXPECT_TRUE(causes.empty()) << "went off after being cancelled";
+}
+
+// The timer descriptors this process holds.
+std::set<int> timer_descriptors() {
+  std::set<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == "anon_inode:[timerfd]")
+      found.insert(std::stoi(entry.path().filename().string()));
+  }
+  return found;
+}
+
+// The flags of the last setting of timer descriptor `descriptor`, as the
+// kernel reports them; -1 when it does not.
+int settime_flags(int descriptor) {
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(descriptor));
+  const std::string key = "settime flags:";
+  for (std::string line; std::getline(info, line);)
+    if (line.starts_with(key)) return std::stoi(line.substr(key.size()), nullptr, 8);
+  return -1;
+}
+
+// The timerfd is set for an instant of the wall clock and is woken as soon
+// as the clock is set. Only the kernel's account of the setting tells: a
+// faked clock never sets the real one.
+TEST(TimerfdAlarm, IsSetToWakeWhenTheClockIsSet) {
+  const std::set<int> before = timer_descriptors();
+  const std::unique_ptr<AlarmSource> source = timerfd_alarms();
+  const std::unique_ptr<Alarm> alarm = source->make([](Alarm::Cause) {});
+  ASSERT_NE(alarm, nullptr);
+  std::vector<int> made;
+  std::ranges::set_difference(timer_descriptors(), before, std::back_inserter(made));
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_TRUE(alarm->set(System::real().clock.now() + std::chrono::hours(1)));
+  const int flags = settime_flags(made.front());
+  if (flags < 0) GTEST_SKIP() << "the kernel does not report a timer's settings";
+  EXPECT_EQ(flags, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET);
 }
 
 const Source sources[] = {

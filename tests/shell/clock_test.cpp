@@ -1,6 +1,7 @@
 // The window follows the system's clock and time zone: a clock set, a zone
 // changed, daylight saving, and a request to end.
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdlib>
 #include <string>
@@ -28,10 +29,9 @@ class ClockTest : public WindowTest {
     std::vector<std::vector<QString>> shown;
     for (const WallTime instant : instants) {
       const DisplayTexts texts = buildtexts(state, updateage(state, local_time_value(instant)));
-      shown.push_back({QString::fromStdString(to_utf8(texts.yearstext)),
-                       QString::fromStdString(to_utf8(texts.clocktext)),
-                       QString::fromStdString(to_utf8(texts.weekstext)),
-                       QString::fromStdString(to_utf8(texts.greetingtext))});
+      shown.push_back(
+          {QString::fromStdString(to_utf8(texts.yearstext)), QString::fromStdString(to_utf8(texts.clocktext)),
+           QString::fromStdString(to_utf8(texts.weekstext)), QString::fromStdString(to_utf8(texts.greetingtext))});
     }
     return shown;
   }
@@ -76,17 +76,26 @@ TEST_F(ClockTest, ASetClockShowsAtOnceAndTicksLineUpAgain) {
   }
 }
 
-// Across both of Berlin's changes of 2024, a tick a second shows what the
-// reckoning gives for the local readings: an hour skipped in March, the
-// repeated hour in October (the age goes back an hour, as the clock does).
+// Across both of Berlin's changes of 2024, a tick a second shows the clock
+// line of the local reading: an hour skipped in March, the hour from 02:00
+// to 03:00 run twice in October (the age goes back an hour, as the clock
+// does). Born at 14:02:00 local time: at 01:59:57 the line reads 11:57:57.
 TEST_F(ClockTest, DaylightSavingChangesShowAsTheLocalClockReads) {
-  setenv("TZ", "Europe/Berlin", 1);
   const struct {
     const char* name;
     WallTime from;
+    std::vector<QString> clock_lines;  // at `from` and at each of the five seconds after it
   } rows[] = {
-      {"spring forward", instant_of({2024, 3, 31, 0, 59, 57, 20})},
-      {"fall back", instant_of({2024, 10, 27, 0, 59, 57, 20})},
+      {"spring forward: 01:59:57 to 01:59:59 winter time, then 03:00:00 to 03:00:02 summer time",
+       instant_of({2024, 3, 31, 0, 59, 57, 20}),
+       {"11 Stunden, 57 Minuten, 57 Sekunden ", "11 Stunden, 57 Minuten, 58 Sekunden ",
+        "11 Stunden, 57 Minuten, 59 Sekunden ", "12 Stunden, 58 Minuten, 0 Sekunden ",
+        "12 Stunden, 58 Minuten, 1 Sekunde ", "12 Stunden, 58 Minuten, 2 Sekunden "}},
+      {"fall back: 02:59:57 to 02:59:59 summer time, then 02:00:00 to 02:00:02 winter time",
+       instant_of({2024, 10, 27, 0, 59, 57, 20}),
+       {"12 Stunden, 57 Minuten, 57 Sekunden ", "12 Stunden, 57 Minuten, 58 Sekunden ",
+        "12 Stunden, 57 Minuten, 59 Sekunden ", "11 Stunden, 58 Minuten, 0 Sekunden ",
+        "11 Stunden, 58 Minuten, 1 Sekunde ", "11 Stunden, 58 Minuten, 2 Sekunden "}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -96,15 +105,12 @@ TEST_F(ClockTest, DaylightSavingChangesShowAsTheLocalClockReads) {
     system.time = row.from;
     application = std::make_unique<TApplication>(system.system());
     application->CreateForm(Form1);
-    std::vector<WallTime> instants{row.from};
-    std::vector<std::vector<QString>> shown{labels()};
+    std::vector<QString> shown{Form1->Label2->text()};
     for (int second = 1; second <= 5; ++second) {
-      instants.push_back(row.from + std::chrono::seconds(second));
-      system.go_off(instants.back());
-      shown.push_back(labels());
+      system.go_off(row.from + std::chrono::seconds(second));
+      shown.push_back(Form1->Label2->text());
     }
-    EXPECT_EQ(shown, reckoned(instants));
-    EXPECT_NE(shown[2][1], shown[3][1]) << "the display moves on across the change";
+    EXPECT_EQ(shown, row.clock_lines);
   }
 }
 
@@ -119,6 +125,16 @@ TEST_F(ClockTest, EndingClosesAnOpenErrorBoxToo) {
   });
   EXPECT_EQ(run_program(show_default, with_real_boxes), 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // Nothing of the request is left to end later event loops at once.
+  QEventLoop later;
+  bool ran = false;
+  QTimer::singleShot(0, &later, [&] {
+    ran = true;
+    later.quit();
+  });
+  later.exec();
+  EXPECT_TRUE(ran) << "a later event loop returned before running";
 }
 
 }  // namespace

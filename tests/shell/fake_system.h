@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -35,6 +36,7 @@ class FakeSystem : public WallClock, public AlarmSource, public ErrorBoxes {
     FakeAlarm(FakeSystem& system, Handler handler) : system_(system), handler_(std::move(handler)) {}
     ~FakeAlarm() override { std::erase(system_.alarms_made, this); }
     bool set(WallTime when) override {
+      if (system_.while_setting) system_.while_setting();
       if (!system_.timers_available) return false;
       system_.settings.push_back(epoch_ms(when));
       armed = true;
@@ -61,7 +63,10 @@ class FakeSystem : public WallClock, public AlarmSource, public ErrorBoxes {
     return alarm;
   }
 
-  void show(const QString& caption, const QString& text) override { boxes.push_back({caption, text}); }
+  void show(const QString& caption, const QString& text) override {
+    boxes.push_back({caption, text});
+    if (while_box_open) while_box_open();
+  }
 
   System system() { return {*this, *this, *this}; }
 
@@ -74,6 +79,11 @@ class FakeSystem : public WallClock, public AlarmSource, public ErrorBoxes {
 
   WallTime time{};
   bool timers_available = true;
+  // Runs as an alarm is being set, before it takes the setting: a clock set
+  // here is one the alarm never learns of.
+  std::function<void()> while_setting;
+  // Runs while an error box is open, as the box's own event loop would.
+  std::function<void()> while_box_open;
   std::vector<std::int64_t> settings;  // every instant an alarm was set for, in ms since the epoch
   std::vector<FakeAlarm*> alarms_made;
   std::vector<Box> boxes;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "shell/platform/qt/application.h"
@@ -89,6 +90,39 @@ TEST_F(TimerTest, EachTickIsScheduledFromTheReadingTheHandlerGets) {
     ASSERT_EQ(readings.size(), ++ticks) << "one tick per expiry";
     EXPECT_EQ(readings.back(), row.went_off_ms);
     EXPECT_EQ(system.settings.back(), row.next_ms);
+    EXPECT_TRUE(system.alarms_made.front()->armed);
+  }
+}
+
+// The clock set while a tick arms the alarm, after the tick read it: the
+// alarm never learns of that set, so the timer reads the clock once more and
+// arms again when the tick it asks for comes earlier. The handler then
+// reckons from that reading.
+TEST_F(TimerTest, AClockSetWhileArmingIsFollowedAtOnce) {
+  count_ticks();
+  const struct {
+    const char* name;
+    std::int64_t set_by_ms;
+    std::vector<std::int64_t> settings;  // what the tick at 5'001'021 set the alarm for
+    std::int64_t reading_ms;
+  } rows[] = {
+      {"not set", 0, {5'002'020}, 5'001'021},
+      {"set back an hour", -3'600'000, {5'002'020, 1'402'020}, 1'401'021},
+      {"set back 40 ms, into the second before", -40, {5'002'020, 5'001'020}, 5'000'981},
+      {"set forward an hour: that instant has passed, the alarm goes off at once", 3'600'000, {5'002'020}, 5'001'021},
+      {"set forward within the second", 500, {5'002'020}, 5'001'021},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    bool set = false;
+    system.while_setting = [&] {
+      if (!std::exchange(set, true)) system.time += milliseconds(row.set_by_ms);
+    };
+    const std::size_t settings_before = system.settings.size();
+    system.go_off(at_epoch_ms(5'001'021));
+    EXPECT_EQ(std::vector<std::int64_t>(system.settings.begin() + settings_before, system.settings.end()),
+              row.settings);
+    EXPECT_EQ(readings.back(), row.reading_ms);
     EXPECT_TRUE(system.alarms_made.front()->armed);
   }
 }

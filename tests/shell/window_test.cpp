@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 #include "shell/qt/program.h"
 #include "window_fixture.h"
@@ -82,6 +83,24 @@ TEST_F(WindowTest, AnErrorInATickIsShownAndTheDisplayKept) {
   EXPECT_EQ(Form1->Label2->text(), expected_clocktext(a_second_later));
 }
 
+// An error box waits for the person inside the tick that opened it; the
+// ticks that come meanwhile update the clock line behind it.
+TEST_F(WindowTest, TicksGoOnBehindAnOpenErrorBox) {
+  start({9999, 8, 1, 14, 1, 0, 0});
+  const Reading while_open{9999, 8, 2, 0, 0, 1, 0};
+  std::vector<QString> behind_the_box;
+  bool ticked_behind = false;
+  system.while_box_open = [&] {
+    if (std::exchange(ticked_behind, true)) return;  // behind the first box only
+    ASSERT_TRUE(system.alarms_made.front()->armed) << "no tick comes while the box is open";
+    tick(while_open);
+    behind_the_box.push_back(Form1->Label2->text());
+  };
+  tick({9999, 8, 2, 0, 0, 0, 0});
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(behind_the_box, std::vector<QString>{expected_clocktext(while_open)});
+}
+
 // An error in the creation hook is shown, the rest of the hook is skipped,
 // and the window is still created; its labels keep their design captions
 // until a tick succeeds, and the minimize notification is never bound.
@@ -140,13 +159,15 @@ TEST_F(WindowTest, ShowModeMaximized) {
 }
 
 // Started minimized: the minimize runs before the loop and sets the flag;
-// the first restore shows the window, centred.
+// the first restore shows the window, centred, wherever it was put while
+// minimized (a window manager places a window as it maps it).
 TEST_F(WindowTest, ShowModeMinimizedWithoutActivation) {
   start(eighteenth_birthday);
   const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
   run_and_close(*application, show_minimized_without_activation, [&] {
     EXPECT_EQ(minimized, 1);
     EXPECT_TRUE(Form1->isMinimized());
+    Form1->move(3, 5);
     application->Restore();
     EXPECT_EQ(minimized, 0);
     EXPECT_TRUE(Form1->isVisible());

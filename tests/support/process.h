@@ -3,6 +3,7 @@
 //   struct Outcome { int exit_status; std::string out, err; };
 //   class TemporaryFile;  // a file in the test's temporary folder
 //   Outcome run_process(program, input, arguments = {}, environment = {});
+// On Linux also class Conversation, a program talked with line by line.
 #pragma once
 
 #ifdef _WIN32

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -288,6 +290,24 @@ TEST(Replay, NothingToAnswer) {
     EXPECT_EQ(run.err, "");
   }
 }
+
+#ifndef _WIN32  // talking with a program line by line is written for Linux only
+// Someone typing readings sees each answer as soon as its line is complete,
+// before any more input comes or the input ends.
+TEST(Replay, AnswersEachLineAsItComes) {
+  test::Conversation replay(KELVARON_REPLAY);
+  const std::string_view readings[] = {"2024-05-17 09:41:07.000", "2007-08-02 10:00:00.000"};
+  for (const std::string_view reading : readings) {
+    SCOPED_TRACE(reading);
+    ASSERT_TRUE(replay.write_line(reading));
+    const std::optional<std::string> answer = replay.read_line(std::chrono::seconds(30));
+    ASSERT_TRUE(answer) << "no answer while the input stays open";
+    EXPECT_EQ(json::parse(*answer)["reading"], reading);
+  }
+  EXPECT_EQ(replay.finish(), 0);
+  EXPECT_EQ(replay.read_line(std::chrono::seconds(30)), std::nullopt) << "more answers than readings";
+}
+#endif
 
 // An empty `mention` asks for no output at all.
 void expect_mentions(const std::string& output, const std::string& mention) {

@@ -45,17 +45,22 @@ int TApplication::Run(int show_mode) {
         main_form_->show();
     }
   }
+  running_ = true;
   QApplication::exec();
+  running_ = false;
   return 0;
 }
 
 void TApplication::Terminate() {
   terminated_ = true;
+  // A closed error box ends its own loop.
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window != main_form_ && window->isVisible()) window->close();
   if (main_form_ != nullptr) main_form_->close();
-  // Ends every running event loop: an error box's as well as the main one.
-  QCoreApplication::exit(0);
+  // Qt's exit() ends every running loop and leaves a flag that ends every
+  // later one at once until the main loop has run: before the main loop
+  // runs, Run sees terminated_ and does not start it instead.
+  if (running_) QCoreApplication::exit(0);
 }
 
 void TApplication::Minimize() {

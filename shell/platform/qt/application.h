@@ -84,6 +84,7 @@ class TApplication : public QObject {
   QString title_;
   bool iconic_ = false;
   bool terminated_ = false;
+  bool running_ = false;  // inside Run's event loop
 };
 
 // The one application object, while it exists.

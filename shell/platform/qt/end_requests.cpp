@@ -41,7 +41,7 @@ EndRequests::EndRequests(std::function<void()> on_request) : on_request_(std::mo
 }
 
 EndRequests::~EndRequests() {
-  for (const int signal_number : end_signals) std::signal(signal_number, SIG_DFL);
+  for (const int signal_number : end_signals) std::signal(signal_number, SIG_IGN);
   write_end = -1;
   delete notifier_;
   close(pipe_[0]);

@@ -11,7 +11,10 @@ class EndRequests {
   // From now on each of those signals calls `on_request` from the event loop
   // instead of killing the process.
   explicit EndRequests(std::function<void()> on_request);
-  // The signals kill the process again.
+  // The program is ending: from now on those signals are ignored. A second
+  // request (Ctrl+C pressed twice, a session manager that repeats itself)
+  // may come while the process tears down; the first one was granted, and
+  // the program ends with the status it was going to end with.
   ~EndRequests();
   EndRequests(const EndRequests&) = delete;
   EndRequests& operator=(const EndRequests&) = delete;

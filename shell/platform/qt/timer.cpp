@@ -39,10 +39,24 @@ void TTimer::update() {
 // with jitter near the edge, skip or repeat a second. Setting a one-shot
 // alarm for just past each whole interval of the wall clock keeps every tick
 // right after the second changes.
-void TTimer::arm(WallTime after) {
+//
+// An alarm learns only of the clock sets made after it was set: one between
+// the reading and the setting (the clock put back an hour) would leave it an
+// hour ahead, unnoticed. So the clock is read again once the alarm is set,
+// and while that reading asks for an earlier tick, the alarm is set again
+// from it. A clock moved forward meanwhile needs nothing: the instant has
+// passed, and the alarm goes off at once.
+std::optional<WallTime> TTimer::arm(WallTime after) {
   if (!alarm_) alarm_ = alarms_.make([this](Alarm::Cause cause) { went_off(cause); });
-  due_ = next_tick(after, interval_, tick_margin);
-  if (!alarm_ || !alarm_->set(due_)) throw EOutOfResources("Nicht genügend Timer verfügbar");
+  std::optional<WallTime> set_back;
+  while (true) {
+    due_ = next_tick(after, interval_, tick_margin);
+    if (!alarm_ || !alarm_->set(due_)) throw EOutOfResources("Nicht genügend Timer verfügbar");
+    const WallTime now = clock_.now();
+    if (next_tick(now, interval_, tick_margin) >= due_) return set_back;
+    after = now;
+    set_back = now;
+  }
 }
 
 void TTimer::went_off(Alarm::Cause cause) {
@@ -57,7 +71,7 @@ void TTimer::went_off(Alarm::Cause cause) {
   // Re-armed before the handler runs, so ticks go on while a handler waits
   // in a nested event loop (an open message box).
   try {
-    arm(after);
+    if (const std::optional<WallTime> set_back = arm(after)) reading_ = *set_back;
   } catch (const EOutOfResources& error) {
     report(error);
   }

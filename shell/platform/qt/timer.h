@@ -6,6 +6,7 @@
 #include <QObject>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "shell/platform/qt/errors.h"
 #include "shell/platform/qt/system.h"
@@ -30,7 +31,10 @@ class TTimer : public QObject {
 
  private:
   void update();
-  void arm(WallTime after);
+  // Sets the alarm for the tick after `after`. Returns the clock's reading
+  // when the clock was found set back while the alarm was being set: the
+  // schedule then stands on that reading instead.
+  std::optional<WallTime> arm(WallTime after);
   void went_off(Alarm::Cause cause);
 
   WallClock& clock_;
