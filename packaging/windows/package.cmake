@@ -1,9 +1,10 @@
-# cmake -D PROGRAMS=a.exe;b.exe -D README=... -D STRIP=... -D STAGE=... -D FOLDER=...
+# cmake -D PROGRAMS=a.exe|b.exe -D README=... -D STRIP=... -D STAGE=... -D FOLDER=...
 #       -D MAKENSIS=... -D NSIS_OPTIONS=... -D NSIS_SCRIPT=... -D VERSION=...
 #       -D SETUP=... -D ZIP=... -P package.cmake
 # Stages the stripped programs and README.txt in STAGE/FOLDER, then writes
 # the installer SETUP and the zip ZIP (holding FOLDER).
 set(folder ${STAGE}/${FOLDER})
+string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${folder})
 foreach(program IN LISTS PROGRAMS)
