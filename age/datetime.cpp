@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 
@@ -106,5 +107,16 @@ double local_time_value(chr::sys_time<chr::milliseconds> when) {
 }
 
 double current_local_time() { return local_time_value(chr::floor<chr::milliseconds>(chr::system_clock::now())); }
+
+// A zone read from a TZ string rather than a file: once it has been in use,
+// the next lookup of the system's zone reads the file whatever its times say.
+void forget_time_zone() {
+#ifndef _WIN32
+  if (std::getenv("TZ") != nullptr) return;
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  unsetenv("TZ");
+#endif
+}
 
 }  // namespace kelvaron
