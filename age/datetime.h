@@ -61,6 +61,14 @@ double local_time_value(std::chrono::sys_time<std::chrono::milliseconds> when);
 // local_time_value of this instant.
 double current_local_time();
 
+// Makes the next local_time_value read the system's time zone afresh. The C
+// library reads /etc/localtime again only when the file's inode, device or
+// whole-second modification time changed, and so misses a file rewritten in
+// place within the second it was read, or given its old time back. Does
+// nothing while TZ names a zone, and off POSIX systems. Changes TZ for a
+// moment: call it where no other thread reads the environment or the zone.
+void forget_time_zone();
+
 // The date-time value of a local reading: day serial + ms of the day / 86,400,000.
 // Throws EncodeError for an impossible date; the time is not checked.
 double encode_reading(int y, int m, int d, int h, int min, int s, int ms);

@@ -1,6 +1,7 @@
 // The local clock on Linux: the C library's zone (TZ or /etc/localtime).
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "age/datetime.h"
@@ -26,5 +27,14 @@ double local_time_value(chr::sys_time<chr::milliseconds> when) {
 }
 
 double current_local_time() { return local_time_value(chr::floor<chr::milliseconds>(chr::system_clock::now())); }
+
+// A zone read from a TZ string rather than a file: once it has been in use,
+// the next lookup of the system's zone reads the file whatever its times say.
+void forget_time_zone() {
+  if (std::getenv("TZ") != nullptr) return;
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  unsetenv("TZ");
+}
 
 }  // namespace kelvaron

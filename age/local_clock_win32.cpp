@@ -48,4 +48,7 @@ double local_time_value(chr::sys_time<chr::milliseconds> when) {
 
 double current_local_time() { return local_time_value(chr::floor<chr::milliseconds>(chr::system_clock::now())); }
 
+// The zone is read afresh at every call already.
+void forget_time_zone() {}
+
 }  // namespace kelvaron

@@ -5,8 +5,12 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <cstdlib>
+#include <memory>
 
+#include "age/datetime.h"
 #include "shell/platform/qt/application.h"
+#include "shell/platform/qt/zone_watch.h"
 #include "shell/resources/kelvaron.xpm"
 #include "shell/unit1.h"
 
@@ -27,6 +31,11 @@ int run_program(int show_mode, System system) {
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(main_icon())));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kelvaron"));
   substitute_fonts();
+
+  // A zone named in TZ stays as named; the system's zone is followed, also
+  // where its file changes in ways the C library does not notice itself.
+  std::unique_ptr<ZoneWatch> zone_watch;
+  if (std::getenv("TZ") == nullptr) zone_watch = std::make_unique<ZoneWatch>(kelvaron::forget_time_zone);
 
   TApplication application(system);
   try {

@@ -124,6 +124,21 @@ TEST_F(ZoneTest, ALeapSecondReadsAsTheFiftyNinth) {
   }
 }
 
+#ifndef _WIN32  // the zone is forgotten only where the C library keeps it
+// Forgetting the zone leaves TZ as it was: a named zone stays in use, and an
+// unset TZ stays unset, so the system's zone goes on being followed.
+TEST_F(ZoneTest, ForgettingTheZoneLeavesTZAsItWas) {
+  const auto instant = utc(2024, 8, 2, 14, 30, 0);
+  use_zone("Asia/Tokyo");
+  forget_time_zone();
+  EXPECT_STREQ(std::getenv("TZ"), "Asia/Tokyo");
+  EXPECT_EQ(local_time_value(instant), (Reading{2024, 8, 2, 23, 30, 0, 0}).value());
+  unsetenv("TZ");
+  forget_time_zone();
+  EXPECT_EQ(std::getenv("TZ"), nullptr);
+}
+#endif
+
 TEST_F(ZoneTest, InstantsBeforeTheEpochAndFarAhead) {
   USE_ZONE("UTC");
   EXPECT_EQ(local_time_value(utc(1969, 12, 31, 23, 59, 59, 999)), (Reading{1969, 12, 31, 23, 59, 59, 999}).value());

@@ -528,6 +528,16 @@ def taskbar_icon_name(window):
     return candidate.get_icon_name() if candidate else None
 
 
+def screen_pixels(rect):
+    """The pixels of the screen's `rect` as the X server has them now, as bytes; read in this process (GDK),
+    quickly enough to tell one tick's repaint from the next."""
+    _taskbar()  # GDK opened on the desktop's display
+    from gi.repository import Gdk
+
+    picture = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), rect.x, rect.y, rect.width, rect.height)
+    return bytes(picture.get_pixels())
+
+
 # ---------------------------------------------------------------------------
 # The accessibility tree, read as a screen reader reads it.
 

@@ -122,14 +122,18 @@ class ZoneFileProgram(SteppedClockProgram):
         script = 'mount --bind "$0" /etc/localtime && export LD_PRELOAD="$2" && exec "$1"'
         return [*private_mount_namespace(), "sh", "-c", script, self.zone_file, self.binary, self.preload]
 
-    def change_zone(self, zone):
-        """Rewrites the zone file in place, as timedatectl's new zone reaches /etc/localtime."""
+    def change_zone(self, zone, keep_modification_time=False):
+        """Rewrites the zone file in place, as timedatectl's new zone reaches /etc/localtime; with
+        `keep_modification_time`, as `touch -r` would leave it afterwards."""
         wait_for_mid_second()
         with open(os.path.join(ZONEINFO, zone), "rb") as source:
             content = source.read()
+        before = os.stat(self.zone_file)
         with open(self.zone_file, "r+b") as target:  # in place: the bind mount follows the file's inode
             target.write(content)
             target.truncate()
+        if keep_modification_time:
+            os.utime(self.zone_file, ns=(before.st_atime_ns, before.st_mtime_ns))
         self.zones.append((time.time(), zone))
         return math.floor(time.time()) + 1
 
@@ -226,6 +230,16 @@ class ClockTest(DesktopTestCase):
                 with self.subTest(zone):
                     first = program.change_zone(zone)
                     self.check_follows(program, first, f"the zone changing to {zone}")
+
+    def test_a_zone_rewritten_with_its_old_modification_time_shows_from_the_next_tick(self):
+        # As two rewrites within one second look: the file's inode, device
+        # and whole-second time are those of the zone shown.
+        with self.running("2024-08-02 16:30:00", program_class=ZoneFileProgram) as program:
+            self.check_follows(program, math.floor(program.started) + 1, "the start")
+            for zone in ("Asia/Tokyo", "America/New_York"):
+                with self.subTest(zone):
+                    first = program.change_zone(zone, keep_modification_time=True)
+                    self.check_follows(program, first, f"the zone changing to {zone}, its time kept")
 
     def test_after_being_held_up_the_next_tick_shows_the_time(self):
         # As when the machine was suspended: nothing runs for a while.

@@ -11,15 +11,15 @@ that does not change its captions when minimized.
 import os
 import unittest
 
-from desktop import (DesktopTestCase, PropertySpy, active_window, local_reading, taskbar_icon_name, taskbar_window,
-                     wait_for, window_text_property, xdotool)
+from desktop import (DesktopTestCase, PropertySpy, Rect, active_window, client_rect, local_reading, screen_pixels,
+                     taskbar_icon_name, taskbar_window, wait_for, window_text_property, xdotool)
 
 CAPTION = "Kelvaron"
 CAPTION_PROPERTIES = ("_NET_WM_NAME", "_NET_WM_ICON_NAME")
+TEXT_COLOUR = bytes((128, 0, 128))  # the clock line's, as RGB
 
 # A change of state the window system reports between two ticks shows from
-# the next tick on. Once the tick after that has landed, the program has also
-# handed it to the X server: it does so before it next waits for events.
+# the next tick on; one reported just as a tick lands, from the tick after.
 AFTER_A_CHANGE_OF_STATE = 2
 # A change that comes with a tick (the minute's turn) is in place once the
 # next tick has landed.
@@ -65,6 +65,47 @@ class MinimizedTest(DesktopTestCase):
             AFTER_A_CHANGE_OF_STATE, "the short text after minimizing")
         self.assertTrue(taskbar_window(window).is_minimized())
 
+    def clock_picture(self, window, clock):
+        """The clock line as the screen shows it, read off the X server without asking the program anything."""
+        client = client_rect(window)
+        rect = Rect(client.x + clock.label.x, client.y + clock.label.y, client.width - clock.label.x,
+                    clock.label.height)
+        return screen_pixels(rect)
+
+    def standing_clock_picture(self, window, clock):
+        """The clock line's picture once it shows the text and is the same twice in a row: all of a repaint has
+        landed."""
+        pictures = [self.clock_picture(window, clock)]
+
+        def standing():
+            pictures.append(self.clock_picture(window, clock))
+            painted = TEXT_COLOUR in pictures[-1]
+            return pictures[-1] if painted and pictures[-1] == pictures[-2] else None
+
+        return wait_for(standing, 10, "the clock line's picture to stand still")
+
+    def assert_icon_name_back_with_the_next_tick(self, window, clock, reference, name):
+        """Checks that the icon name is back, for the X server and the task bar, between the repaints of the
+        clock line by the first tick after the restore and by the tick after that.
+
+        The ticks are told by the screen alone: any request to the program
+        (reading its clock line over AT-SPI) wakes it, and it then sends the
+        X server whatever it had left queued.
+        """
+        def repainted():
+            shown = self.clock_picture(window, clock)
+            return shown if shown != reference else None
+
+        wait_for(repainted, 10, "the first tick after the restore to repaint the clock line")
+        first = self.standing_clock_picture(window, clock)
+        while True:
+            shown = (window_text_property(window, "_NET_WM_ICON_NAME"), taskbar_icon_name(window))
+            if self.clock_picture(window, clock) != first:
+                self.fail(f"the tick after the first tick after {name} came before the icon name {CAPTION!r}; "
+                          f"last read (X server, task bar): {shown}")
+            if shown == (CAPTION, CAPTION):
+                return
+
     def restore(self, window, clock, spy, name, restore):
         """Restores the window just after a tick by `restore` and checks the captions come back.
 
@@ -79,17 +120,17 @@ class MinimizedTest(DesktopTestCase):
                                     f"the window to be restored by {name}")
         named = spy.wait_for_first("_NET_WM_NAME", lambda value: value == quoted(CAPTION), since,
                                    f"the caption back in the title after {name}")
+        reference = self.standing_clock_picture(window, clock)  # once repainted after the mapping
         before_the_next_tick = clock.second() == ticked
+        if before_the_next_tick:
+            self.assert_icon_name_back_with_the_next_tick(window, clock, reference, name)
         # The name may come back just before the window is shown; from then on it is only the caption.
         self.assertLessEqual(set(spy.reports("_NET_WM_NAME", mapped)), {quoted(CAPTION)},
                              f"window names reported since {name}: {spy.reported_since(since)}")
-        icon_named = clock.within_ticks(
-            lambda: spy.first("_NET_WM_ICON_NAME", lambda value: value == quoted(CAPTION), since),
-            AFTER_A_CHANGE_OF_STATE, f"the caption back as the icon name after {name}")
+        icon_named = spy.wait_for_first("_NET_WM_ICON_NAME", lambda value: value == quoted(CAPTION), since,
+                                        f"the caption back as the icon name after {name}")
         self.assertLess(named, icon_named,
                         f"the window name came back only with the tick after {name}: {spy.reported_since(since)}")
-        clock.within_ticks(lambda: taskbar_icon_name(window) == CAPTION, AFTER_A_CHANGE_OF_STATE,
-                           lambda _: f"the task bar to show {CAPTION!r}, not {taskbar_icon_name(window)!r}")
         return before_the_next_tick
 
     def test_minimized_captions_follow_the_age_and_restoring_brings_the_caption_back(self):

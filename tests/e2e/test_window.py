@@ -65,6 +65,23 @@ class WindowTest(DesktopTestCase):
         frame = settled_frame(window)
         self.assertLess((frame.x, frame.y), (200, 200), f"moved back to {frame}")
 
+    def test_a_move_the_moment_it_is_framed_is_kept(self):
+        # Moved as soon as the window manager has framed it, before the
+        # centring has seen it at the centre: the window stays where it was put.
+        program = Program(self.desktop, self.binary, "2024-08-02 16:30:00").start()
+        self.addCleanup(program.stop)
+
+        def framed():
+            program.check_running()
+            windows = program.visible_windows()
+            return windows[0] if len(windows) == 1 and frame_extents(windows[0]) is not None else None
+
+        window = wait_for(framed, 30, "the window framed", interval=0.001)
+        xdotool("windowmove", window, 100, 80)
+        wait_for(lambda: frame_rect(window).x < 200, 10, "the window to move")
+        frame = settled_frame(window)
+        self.assertLess((frame.x, frame.y), (200, 200), f"moved back to {frame}")
+
     def test_scales_as_a_whole_on_a_high_resolution_screen(self):
         # 192 dpi, as a desktop announces it through Xft.dpi: twice the size in
         # every direction, and still centred with its frame. Qt places windows

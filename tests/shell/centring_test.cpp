@@ -60,7 +60,32 @@ TEST(CentringWait, PlacesByTheFrameAndLetsGoOnceTheWindowIsTheirs) {
        {{{std::nullopt, {0, 0}}, {by_client, false}},
         {{openbox_frame, centre}, {std::nullopt, false}},
         {{openbox_frame, elsewhere}, {std::nullopt, true}}}},
-      {"the manager's own placement lands after ours: placed again",
+      {"moved by the person before it got to the centre: left where they put it",
+       {{{std::nullopt, {0, 0}}, {by_client, false}},
+        {{openbox_frame, {381, 430}}, {centre, false}},
+        {{openbox_frame, elsewhere}, {std::nullopt, true}}}},
+      {"moved by the person before the frame was first seen: left where they put it",
+       {{{std::nullopt, {0, 0}}, {by_client, false}}, {{openbox_frame, elsewhere}, {std::nullopt, true}}}},
+      {"the manager still at an earlier placement: placed again, not taken for a move",
+       {{{std::nullopt, {0, 0}}, {by_client, false}},
+        {{openbox_frame, {381, 430}}, {centre, false}},
+        {{openbox_frame, {381, 430}}, {centre, false}},
+        {{openbox_frame, by_client}, {centre, false}},
+        {{openbox_frame, centre}, {std::nullopt, false}},
+        {{openbox_frame, centre}, {std::nullopt, false}},
+        {{openbox_frame, centre}, {std::nullopt, true}}}},
+      {"the frame's corner put where the client area was to go: placed again, not taken for a move",
+       {{{std::nullopt, {0, 0}}, {by_client, false}},
+        {{openbox_frame, {381, 430}}, {centre, false}},
+        {{openbox_frame, {381, 439}}, {centre, false}},
+        {{openbox_frame, centre}, {std::nullopt, false}}}},
+      {"a frame that changes after the window was seen at the centre: placed at the new centre",
+       {{{std::nullopt, {0, 0}}, {by_client, false}},
+        {{openbox_frame, centre}, {std::nullopt, false}},
+        {{QMargins(1, 30, 1, 1), centre}, {QPoint(380, 424), false}},
+        {{QMargins(1, 30, 1, 1), {380, 424}}, {std::nullopt, false}}}},
+      {"framed before our first placement (shown minimized first), the manager's own placement lands after ours: "
+       "placed again",
        {{{openbox_frame, elsewhere}, {centre, false}},
         {{openbox_frame, {700, 500}}, {centre, false}},
         {{openbox_frame, centre}, {std::nullopt, false}},
@@ -79,7 +104,7 @@ TEST(CentringWait, PlacesByTheFrameAndLetsGoOnceTheWindowIsTheirs) {
   };
   for (const auto& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
-    CentringWait wait(centre_for);
+    CentringWait wait(centre_for, 1);
     int number = 0;
     for (const Row& row : scenario.looks) {
       SCOPED_TRACE(testing::Message() << "look " << ++number);
@@ -93,7 +118,11 @@ TEST(CentringWait, PlacesByTheFrameAndLetsGoOnceTheWindowIsTheirs) {
 // A manager that never announces a frame: the window keeps its placement by
 // the client area, and the wait ends instead of placing it again and again.
 TEST(CentringWait, EndsWhenNoFrameIsAnnounced) {
-  CentringWait wait([](const QMargins& frame) { return centred_client_position({0, 0, 1280, 1024}, client, frame, 1); });
+  CentringWait wait(
+      [](const QMargins& frame) {
+        return centred_client_position({0, 0, 1280, 1024}, client, frame, 1);
+      },
+      1);
   EXPECT_EQ(wait.look({std::nullopt, {0, 0}}).place_at, QPoint(380, 410));
   for (int look = 1; look < CentringWait::looks_without_frame; ++look) {
     const CentringWait::Step step = wait.look({std::nullopt, {0, 0}});

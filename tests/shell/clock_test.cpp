@@ -45,11 +45,11 @@ TEST_F(ClockTest, AChangedTimeZoneShowsAtTheNextTick) {
   system.time = instant;
   application = std::make_unique<TApplication>(system.system());
   application->CreateForm(Form1);
-  EXPECT_EQ(Form1->Label2->text(), QStringLiteral("2 Stunden, 28 Minuten, 0 Sekunden "));
+  EXPECT_EQ(Form1->Label2->caption(), QStringLiteral("2 Stunden, 28 Minuten, 0 Sekunden "));
 
   setenv("TZ", "Asia/Tokyo", 1);  // seven hours ahead of Berlin in summer
   system.go_off(instant + milliseconds(1'020));
-  EXPECT_EQ(Form1->Label2->text(), QStringLiteral("9 Stunden, 28 Minuten, 1 Sekunde "));
+  EXPECT_EQ(Form1->Label2->caption(), QStringLiteral("9 Stunden, 28 Minuten, 1 Sekunde "));
 }
 
 // The system clock set forward or back: the timer ticks at once with the

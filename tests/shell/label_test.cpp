@@ -3,6 +3,7 @@
 // full repaint would.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -54,6 +55,24 @@ TEST(LabelTest, PaintsItsTextAsAQLabelDoes) {
     plain.setText(row.text);
     plain.resize(label.size());
     EXPECT_EQ(pixels(label.grab().toImage()), pixels(plain.grab().toImage()));
+  }
+}
+
+// Screen readers read a label by its accessible name: always the caption,
+// from the form resource's text on, an empty one included.
+TEST(LabelTest, ScreenReadersReadTheCaption) {
+  TLabel label;
+  label.setText(QStringLiteral("Label3"));  // as a form resource gives it
+  label.take_resource_text();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+  EXPECT_EQ(label.caption(), QStringLiteral("Label3"));
+  EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Label3"));
+  for (const QString& caption : {QStringLiteral("oder: 4 Wochen, 2 Tage"), QString(), QStringLiteral("Uhr stellen!")}) {
+    SCOPED_TRACE(caption.toStdString());
+    label.setCaption(caption);
+    EXPECT_EQ(accessible->text(QAccessible::Name), caption);
   }
 }
 
@@ -122,7 +141,7 @@ TEST_F(ShownLabelTest, RepaintingWhatChangedLeavesWhatAFullRepaintWould) {
     label->setCaption(row.after);
     const QImage shown = on_screen();
     const int repainted = recorder.repainted.width();
-    EXPECT_EQ(label->text(), row.after);
+    EXPECT_EQ(label->caption(), row.after);
     EXPECT_TRUE(label->updatesEnabled());
     EXPECT_EQ(shown, pixels(window.grab().toImage()));
     if (row.widest_repaint > 0) {

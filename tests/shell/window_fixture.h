@@ -62,7 +62,7 @@ class WindowTest : public testing::Test {
   void tick(const Reading& at) { system.go_off(instant_of(at)); }
 
   std::vector<QString> labels() const {
-    return {Form1->Label1->text(), Form1->Label2->text(), Form1->Label3->text(), Form1->Label4->text()};
+    return {Form1->Label1->caption(), Form1->Label2->caption(), Form1->Label3->caption(), Form1->Label4->caption()};
   }
 
   static std::vector<QString> expected_labels(const Reading& at) {

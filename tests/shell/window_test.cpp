@@ -17,7 +17,7 @@ TEST_F(WindowTest, FirstDisplayIsFilledBeforeAnyTimerEvent) {
   start(eighteenth_birthday);
   EXPECT_FALSE(Form1->isVisible());
   EXPECT_EQ(labels(), expected_labels(eighteenth_birthday));
-  EXPECT_EQ(Form1->Label4->text(), QStringLiteral("Herzlichen Glückwunsch zum 18. Geburtstag!  "));
+  EXPECT_EQ(Form1->Label4->caption(), QStringLiteral("Herzlichen Glückwunsch zum 18. Geburtstag!  "));
   EXPECT_EQ(application->Title(), QStringLiteral("Kelvaron"));
   EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Kelvaron"));
   EXPECT_EQ(Form1->windowIconText(), QStringLiteral("Kelvaron"));
@@ -43,15 +43,15 @@ TEST_F(WindowTest, LabelsCarryTheirTexts) {
     start(row.at);
     EXPECT_EQ(labels(), expected_labels(row.at));
   }
-  EXPECT_EQ(Form1->Label1->text(), QStringLiteral("Uhr stellen!"));
+  EXPECT_EQ(Form1->Label1->caption(), QStringLiteral("Uhr stellen!"));
 }
 
 TEST_F(WindowTest, EveryTickReckonsFromTheClock) {
   start({2006, 9, 2, 14, 1, 59, 999});
   const Reading after_a_suspend{2024, 5, 17, 9, 41, 7, 0};
   tick(after_a_suspend);
-  EXPECT_EQ(Form1->Label1->text(), QStringLiteral("17 Jahre,  9 Monate, 14 Tage "));
-  EXPECT_EQ(Form1->Label3->text(), QString());
+  EXPECT_EQ(Form1->Label1->caption(), QStringLiteral("17 Jahre,  9 Monate, 14 Tage "));
+  EXPECT_EQ(Form1->Label3->caption(), QString());
 }
 
 // A label given the text it already shows is neither resized nor repainted,
@@ -59,7 +59,7 @@ TEST_F(WindowTest, EveryTickReckonsFromTheClock) {
 TEST_F(WindowTest, SettingTheTextALabelShowsLeavesItAlone) {
   start(eighteenth_birthday);
   Form1->Label1->setFixedSize(5, 5);
-  Form1->Label1->setCaption(Form1->Label1->text());
+  Form1->Label1->setCaption(Form1->Label1->caption());
   EXPECT_EQ(Form1->Label1->size(), QSize(5, 5));
 }
 
@@ -80,7 +80,7 @@ TEST_F(WindowTest, AnErrorInATickIsShownAndTheDisplayKept) {
   const Reading a_second_later{9999, 8, 2, 0, 0, 1, 0};
   tick(a_second_later);
   EXPECT_EQ(boxes.size(), 1u) << "the same whole day does not recalculate again";
-  EXPECT_EQ(Form1->Label2->text(), expected_clocktext(a_second_later));
+  EXPECT_EQ(Form1->Label2->caption(), expected_clocktext(a_second_later));
 }
 
 // An error box waits for the person inside the tick that opened it; the
@@ -115,7 +115,7 @@ TEST_F(WindowTest, AnErrorInTheCreationHookLeavesTheWindowUp) {
   EXPECT_EQ(minimized, 0);
   const Reading a_second_later{9999, 8, 2, 0, 0, 1, 0};
   tick(a_second_later);
-  EXPECT_EQ(Form1->Label2->text(), expected_clocktext(a_second_later));
+  EXPECT_EQ(Form1->Label2->caption(), expected_clocktext(a_second_later));
 }
 
 TEST_F(WindowTest, NoTimerMeansNoWindowAndExitCodeOne) {

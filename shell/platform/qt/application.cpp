@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "shell/platform/qt/x11_frame.h"
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -101,11 +103,24 @@ void TApplication::setTitle(const QString& title) {
   apply_title();
 }
 
+// Task bars read the texts off the X server: a change is sent at once.
+// Qt's X11 layer sends a new title right away but leaves a new icon text
+// queued until something else sends the queue (after a restore, where only
+// the icon text changes, the tick after). A flush sends it without running
+// the event loop or waiting for a round trip, as QGuiApplication::sync() would.
 void TApplication::apply_title() {
   if (main_form_ == nullptr) return;
-  if (main_form_->windowIconText() != title_) main_form_->setWindowIconText(title_);
   const QString& shown = iconic_ ? title_ : main_form_->caption();
-  if (main_form_->windowTitle() != shown) main_form_->setWindowTitle(shown);
+  bool changed = false;
+  if (main_form_->windowIconText() != title_) {
+    main_form_->setWindowIconText(title_);
+    changed = true;
+  }
+  if (main_form_->windowTitle() != shown) {
+    main_form_->setWindowTitle(shown);
+    changed = true;
+  }
+  if (changed) x11_send_requests();
 }
 
 void TApplication::HandleException(const std::exception& error) {

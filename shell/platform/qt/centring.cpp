@@ -25,11 +25,20 @@ QPoint centred_client_position(const QRect& desktop, const QSize& client, const 
   return {qRound(x / ratio), qRound(y / ratio)};
 }
 
+// Whether the window is anyone else's is told by where it is: where we put
+// it, or there with the frame's corner put there instead of the client area's,
+// it is still ours. Placed before it is framed (at its first mapping), the
+// window goes where it asks to go, so any other place is someone else's move
+// from the first look on. Framed before our first placement (shown minimized
+// first), it stands where the manager put it, and the manager may place it
+// again as it shows it: until the window is seen where we put it, a place of
+// the manager's choosing is not taken for a person's.
 CentringWait::Step CentringWait::look(const Look& now) {
   if (!now.frame) {
     if (!looked_) {
       looked_ = true;
-      return {centre_(QMargins())};  // by the client area, until the frame is known
+      heeded_ = true;
+      return place(centre_(QMargins()));  // by the client area, until the frame is known
     }
     return {std::nullopt, ++frameless_looks_ >= looks_without_frame};
   }
@@ -37,23 +46,40 @@ CentringWait::Step CentringWait::look(const Look& now) {
   const QPoint target = centre_(*now.frame);
   if (target != target_) {  // the frame has just become known, or changed
     target_ = target;
-    seen_at_target_ = false;
     settled_ = 0;
   }
   if (now.position == target) {
-    seen_at_target_ = true;
+    heeded_ = true;
+    if (std::find(ours_.begin(), ours_.end(), target) == ours_.end()) ours_.push_back(target);
     return {std::nullopt, ++settled_ >= looks_to_settle};
   }
-  // Moved away from the centre after it got there: the person put it
-  // elsewhere, and it stays where they put it.
-  if (seen_at_target_) return {std::nullopt, true};
+  if (placed_by_us(now)) {
+    heeded_ = true;
+  } else if (heeded_) {
+    return {std::nullopt, true};  // moved by someone else: it stays where they put it
+  }
   if (placements_ == placements) return {std::nullopt, true};
   ++placements_;
-  return {target};
+  return place(target);
+}
+
+CentringWait::Step CentringWait::place(QPoint position) {
+  ours_.push_back(position);
+  return {position};
+}
+
+// Any place of ours counts, not only the last: the manager may not have got
+// to the last placement yet, and a centre seen stays ours when the frame changes.
+bool CentringWait::placed_by_us(const Look& now) const {
+  const QPoint corner_shift(qRound(now.frame->left() / ratio_), qRound(now.frame->top() / ratio_));
+  return std::any_of(ours_.begin(), ours_.end(),
+                     [&](QPoint placed) { return now.position == placed || now.position == placed + corner_shift; });
 }
 
 Centring::Centring(QWidget& window)
-    : QObject(&window), window_(window), wait_([this](const QMargins& frame) { return centre(frame); }) {
+    : QObject(&window),
+      window_(window),
+      wait_([this](const QMargins& frame) { return centre(frame); }, window.devicePixelRatioF()) {
   timer_.setInterval(look_interval_ms);
   connect(&timer_, &QTimer::timeout, this, [this] { look(); });
 }

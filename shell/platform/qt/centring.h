@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -25,7 +26,7 @@ QPoint centred_client_position(const QRect& desktop, const QSize& client, const 
 // known only once the manager has framed the window, so the window is placed
 // by its client area first and again once the frame is known. The wait ends
 // when the window has stayed at the centre for a few looks, as soon as
-// anyone else moves it from there, or when no frame is announced in time.
+// anyone else moves it, or when no frame is announced in time.
 class CentringWait {
  public:
   struct Look {
@@ -41,17 +42,24 @@ class CentringWait {
   static constexpr int looks_without_frame = 25;
   static constexpr int placements = 5;
 
-  // `centre` gives the position for a frame (see centred_client_position).
-  explicit CentringWait(std::function<QPoint(const QMargins& frame)> centre) : centre_(std::move(centre)) {}
+  // `centre` gives the position for a frame (see centred_client_position);
+  // `ratio` is the size of a device-independent pixel in device pixels.
+  CentringWait(std::function<QPoint(const QMargins& frame)> centre, qreal ratio)
+      : centre_(std::move(centre)), ratio_(ratio) {}
 
   Step look(const Look& now);
 
  private:
+  Step place(QPoint position);
+  bool placed_by_us(const Look& now) const;
+
   std::function<QPoint(const QMargins&)> centre_;
+  qreal ratio_;
   bool looked_ = false;
   std::optional<QPoint> target_;  // the centre for the frame last announced
-  bool seen_at_target_ = false;
-  int settled_ = 0;  // looks in a row at the target
+  std::vector<QPoint> ours_;      // every place we put the window, and the centres it was seen at
+  bool heeded_ = false;           // the manager has been seen to keep the window where it is put
+  int settled_ = 0;               // looks in a row at the target
   int frameless_looks_ = 0;
   int placements_ = 0;  // with the frame known
 };

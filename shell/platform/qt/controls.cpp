@@ -28,18 +28,6 @@ void prepare(QLabel& label) {
   label.setAutoFillBackground(true);
 }
 
-// QLabel::setText repaints the whole label. Here updates are held off while
-// the text changes and let on again without that repaint, so that the caller
-// repaints only what changed. (Where updates are off anyway, as while the
-// parent holds them, the text is simply set.)
-void set_text_without_repaint(QLabel& label, const QString& text) {
-  if (!label.updatesEnabled()) return label.setText(text);
-  label.setUpdatesEnabled(false);
-  label.setText(text);
-  label.setAttribute(Qt::WA_ForceUpdatesDisabled, false);
-  label.setAttribute(Qt::WA_UpdatesDisabled, false);
-}
-
 // Where a one-line text can look different once `before` (laid out as
 // `before_line`) becomes `after` (`after_line`): a span [first, second) in
 // pixels from the text's start. Characters next to a change count as changed,
@@ -87,8 +75,8 @@ const QTextLayout& TLabel::laid_out() {
     layout_->setFont(font());
     layout_->clearLayout();
   }
-  if (layout_->text() != text() || layout_->lineCount() == 0) {
-    layout_->setText(text());
+  if (layout_->text() != caption_ || layout_->lineCount() == 0) {
+    layout_->setText(caption_);
     layout_->beginLayout();
     layout_->createLine();
     layout_->endLayout();
@@ -97,11 +85,11 @@ const QTextLayout& TLabel::laid_out() {
 }
 
 void TLabel::setCaption(const QString& caption) {
-  if (caption == text()) return;
-  const QString before = text();
+  if (caption == caption_) return;
   const QTextLine before_line = laid_out().lineAt(0);
   std::swap(layout_, previous_);
-  set_text_without_repaint(*this, caption);
+  const QString before = std::exchange(caption_, caption);
+  setAccessibleName(caption);
   autosize();
   const auto [left, right] = changed_span(before, before_line, caption, laid_out().lineAt(0), overhang_);
   // Painted now rather than on the event loop's next pass, so that a tick
@@ -109,9 +97,16 @@ void TLabel::setCaption(const QString& caption) {
   repaint(QRect(contentsRect().left() + left, 0, right - left, height()));
 }
 
+void TLabel::take_resource_text() {
+  caption_ = text();
+  clear();
+  setAccessibleName(caption_);
+  autosize();
+}
+
 void TLabel::autosize() {
   const QTextLine line = laid_out().lineAt(0);
-  const int width = text().isEmpty() ? blank_width_ : qRound(line.horizontalAdvance());
+  const int width = caption_.isEmpty() ? blank_width_ : qRound(line.horizontalAdvance());
   // Fixed, so that a new text does not ask the parent to lay out again: that
   // request would be one more pass of the event loop on every tick.
   setFixedSize(width, line_height_);
@@ -131,7 +126,7 @@ void TLabel::paintEvent(QPaintEvent* event) {
       std::max(line.xToCursor(event->rect().left() - origin.x() - overhang_, QTextLine::CursorOnCharacter) - 1, 0);
   const int end =
       std::min(line.xToCursor(event->rect().right() + 1 - origin.x() + overhang_, QTextLine::CursorOnCharacter) + 2,
-               static_cast<int>(text().size()));
+               static_cast<int>(caption_.size()));
   for (const QGlyphRun& run : layout_->glyphRuns(first, end - first)) painter.drawGlyphRun(origin, run);
 }
 

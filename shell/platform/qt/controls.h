@@ -7,7 +7,10 @@
 
 // A one-line text that takes the size of its text each time the text
 // changes; its top-left corner stays put. Never wraps: a text wider than the
-// window runs past the client edge and is clipped there.
+// window runs past the client edge and is clipped there. The text is kept
+// and painted here, and screen readers read it as the label's accessible
+// name; QLabel's own text stays empty, as QLabel::setText would repaint the
+// whole label.
 class TLabel : public QLabel {
  public:
   explicit TLabel(QWidget* parent = nullptr);
@@ -16,7 +19,10 @@ class TLabel : public QLabel {
   // nothing, so an unchanged label is neither resized nor repainted; of a
   // changed one only the part that looks different is repainted.
   void setCaption(const QString& caption);
-  QString caption() const { return text(); }
+  const QString& caption() const { return caption_; }
+
+  // Takes the text a form resource gave the QLabel as the caption, and sizes to it.
+  void take_resource_text();
 
   // Takes the size of the current text; an empty text is measured as one blank.
   void autosize();
@@ -30,6 +36,7 @@ class TLabel : public QLabel {
   // painting alike: shaping is dear, and a tick would otherwise shape twice.
   const QTextLayout& laid_out();
 
+  QString caption_;
   std::unique_ptr<QTextLayout> layout_ = std::make_unique<QTextLayout>();
   std::unique_ptr<QTextLayout> previous_ = std::make_unique<QTextLayout>();  // reused for the next text
   // Of the layout's font, in pixels: how far a glyph may reach past its

@@ -18,7 +18,7 @@ void TForm::resource_loaded() {
   // dynamic_cast, not findChildren<TLabel*>: the controls carry no meta-object
   // of their own, so Qt's cast would take every QLabel for a TLabel.
   for (QLabel* control : findChildren<QLabel*>()) {
-    if (auto* label = dynamic_cast<TLabel*>(control)) label->autosize();
+    if (auto* label = dynamic_cast<TLabel*>(control)) label->take_resource_text();
     if (auto* text = dynamic_cast<TStaticText*>(control)) text->autosize();
   }
 }

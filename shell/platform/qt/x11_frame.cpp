@@ -4,9 +4,9 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,7 +39,9 @@ xcb_window_t window_id(const QWidget& window) {
                                                      : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-xcb_window_t first_root(xcb_connection_t* connection) { return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root; }
+xcb_window_t first_root(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
 
 }  // namespace
 
@@ -87,4 +89,8 @@ std::optional<QPoint> x11_client_position(const QWidget& window) {
       connection, xcb_translate_coordinates(connection, id, first_root(connection), 0, 0), nullptr));
   if (!reply) return std::nullopt;
   return QPoint(reply->dst_x, reply->dst_y);
+}
+
+void x11_send_requests() {
+  if (xcb_connection_t* connection = x11_connection()) xcb_flush(connection);
 }

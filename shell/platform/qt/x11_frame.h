@@ -1,4 +1,5 @@
-// The frame a window manager puts around a window, as it announces it.
+// The frame a window manager puts around a window, as it announces it; and
+// the few other things the window layer asks the X server itself.
 #pragma once
 
 #include <QMargins>
@@ -19,3 +20,7 @@ bool x11_window_manager_announces_frames();
 // Where the X server has the top-left corner of `window`'s client area, in
 // device pixels of the root window; nothing off X11 or before the window exists.
 std::optional<QPoint> x11_client_position(const QWidget& window);
+
+// Sends the requests Qt has queued for the X server without waiting for any
+// answer. Does nothing off X11.
+void x11_send_requests();
