@@ -105,10 +105,10 @@ TEST_F(ClockTest, DaylightSavingChangesShowAsTheLocalClockReads) {
     system.time = row.from;
     application = std::make_unique<TApplication>(system.system());
     application->CreateForm(Form1);
-    std::vector<QString> shown{Form1->Label2->text()};
+    std::vector<QString> shown{Form1->Label2->caption()};
     for (int second = 1; second <= 5; ++second) {
       system.go_off(row.from + std::chrono::seconds(second));
-      shown.push_back(Form1->Label2->text());
+      shown.push_back(Form1->Label2->caption());
     }
     EXPECT_EQ(shown, row.clock_lines);
   }

@@ -94,7 +94,7 @@ TEST_F(WindowTest, TicksGoOnBehindAnOpenErrorBox) {
     if (std::exchange(ticked_behind, true)) return;  // behind the first box only
     ASSERT_TRUE(system.alarms_made.front()->armed) << "no tick comes while the box is open";
     tick(while_open);
-    behind_the_box.push_back(Form1->Label2->text());
+    behind_the_box.push_back(Form1->Label2->caption());
   };
   tick({9999, 8, 2, 0, 0, 0, 0});
   EXPECT_EQ(boxes.size(), 1u);

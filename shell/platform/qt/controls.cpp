@@ -98,7 +98,7 @@ void TLabel::setCaption(const QString& caption) {
 }
 
 void TLabel::take_resource_text() {
-  caption_ = text();
+  caption_ = QLabel::text();
   clear();
   setAccessibleName(caption_);
   autosize();

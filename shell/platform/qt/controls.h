@@ -20,6 +20,8 @@ class TLabel : public QLabel {
   // changed one only the part that looks different is repainted.
   void setCaption(const QString& caption);
   const QString& caption() const { return caption_; }
+  // QLabel's own text, always empty here: caption() is the text shown.
+  QString text() const = delete;
 
   // Takes the text a form resource gave the QLabel as the caption, and sizes to it.
   void take_resource_text();
