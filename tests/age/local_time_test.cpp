@@ -108,7 +108,7 @@ TEST_F(ZoneTest, AChangedZoneShowsAtTheNextReading) {
 TEST_F(ZoneTest, ALeapSecondReadsAsTheFiftyNinth) {
   if (!std::filesystem::exists("/usr/share/zoneinfo/right/Europe/Berlin"))
     GTEST_SKIP() << "no zones of the right/ family installed";
-  use_zone("right/Europe/Berlin");
+  USE_ZONE("right/Europe/Berlin");
   const struct {
     const char* name;
     std::chrono::sys_time<milliseconds> instant;
@@ -129,7 +129,7 @@ TEST_F(ZoneTest, ALeapSecondReadsAsTheFiftyNinth) {
 // unset TZ stays unset, so the system's zone goes on being followed.
 TEST_F(ZoneTest, ForgettingTheZoneLeavesTZAsItWas) {
   const auto instant = utc(2024, 8, 2, 14, 30, 0);
-  use_zone("Asia/Tokyo");
+  USE_ZONE("Asia/Tokyo");
   forget_time_zone();
   EXPECT_STREQ(std::getenv("TZ"), "Asia/Tokyo");
   EXPECT_EQ(local_time_value(instant), (Reading{2024, 8, 2, 23, 30, 0, 0}).value());
