@@ -18,10 +18,9 @@ std::string virtual_server_hint(const std::string& program) {
 // the age in its task-bar entry while minimized.
 std::optional<DisplayChoice> choose_display(const char* qt_platform, const char* display, const char* wayland_display) {
   if (is_set(qt_platform))
-    return DisplayChoice{
-        "", std::string("the Qt platform \"") + qt_platform + "\" (QT_QPA_PLATFORM)",
-        "Unset QT_QPA_PLATFORM to let Kelvaron choose, or set it to a platform this system has: "
-        "xcb for X11, wayland for Wayland.\n"};
+    return DisplayChoice{"", std::string("the Qt platform \"") + qt_platform + "\" (QT_QPA_PLATFORM)",
+                         "Unset QT_QPA_PLATFORM to let Kelvaron choose, or set it to a platform this system has: "
+                         "xcb for X11, wayland for Wayland.\n"};
   if (is_set(display))
     return DisplayChoice{"xcb", std::string("the X11 display \"") + display + "\" (DISPLAY)",
                          "No X server answers there. Start Kelvaron from within the desktop session, "

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/qt/display.h"
-#include "shell/qt/font_setup.h"
 #include "shell/platform/qt/application.h"
 #include "shell/platform/qt/end_requests.h"
+#include "shell/qt/display.h"
+#include "shell/qt/font_setup.h"
 #include "shell/qt/program.h"
 
 namespace {

@@ -23,8 +23,8 @@ namespace kelvaron::test {
 // reads `reading`.
 inline WallTime instant_of(const Reading& reading) {
   using namespace std::chrono;
-  return sys_days{year{reading.year} / reading.month / reading.day} + hours{reading.hour} +
-         minutes{reading.minute} + seconds{reading.second} + milliseconds{reading.millisecond};
+  return sys_days{year{reading.year} / reading.month / reading.day} + hours{reading.hour} + minutes{reading.minute} +
+         seconds{reading.second} + milliseconds{reading.millisecond};
 }
 
 // What the window must show for a reading on a fresh start, from the reckoning itself.
