@@ -1,25 +1,14 @@
-// Errors raised by the window layer. Messages are UTF-8.
+// The base object of the Qt window layer, its event handlers and its errors.
 #pragma once
 
 #include <QObject>
 #include <functional>
-#include <stdexcept>
 #include <string>
+
+#include "shell/platform/resource_errors.h"
 
 // The base of the layer's objects: what an event handler is given as sender.
 using TObject = QObject;
 
 // An event handler: called with the object that raised the event.
 using TNotifyEvent = std::function<void(TObject* sender)>;
-
-// No system timer could be had.
-class EOutOfResources : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Applying a stored property of the form resource failed.
-class EReadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};

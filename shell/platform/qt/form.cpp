@@ -23,14 +23,6 @@ void TForm::resource_loaded() {
   }
 }
 
-void TForm::apply_stored(const char* component, const char* property, const std::function<void()>& apply) {
-  try {
-    apply();
-  } catch (const std::exception& error) {
-    throw EReadError(std::string("Fehler beim Lesen von ") + component + "." + property + ": " + error.what());
-  }
-}
-
 void TForm::DoCreate() {
   if (!OnCreate) return;
   try {

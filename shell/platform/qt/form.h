@@ -25,10 +25,6 @@ class TForm : public QWidget {
   // the client size from it, fixes the size and sizes the text controls.
   void resource_loaded();
 
-  // Applies one stored binding; an error becomes an EReadError naming
-  // `component`.`property`.
-  static void apply_stored(const char* component, const char* property, const std::function<void()>& apply);
-
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -1,11 +1,11 @@
-// The base object of the window layer and the errors it raises. Messages
-// are UTF-8.
+// The base object of the Win32 window layer, its event handlers and its errors.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
+
+#include "shell/platform/resource_errors.h"
 
 // The base of the layer's objects: what an event handler is given as sender.
 // An object made with an owner is destroyed with it.
@@ -30,15 +30,3 @@ class TObject {
 
 // An event handler: called with the object that raised the event.
 using TNotifyEvent = std::function<void(TObject* sender)>;
-
-// No system timer could be had.
-class EOutOfResources : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Applying a stored property of the form resource failed.
-class EReadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};

@@ -69,14 +69,6 @@ void TForm::apply_scale(UINT dpi) {
   for (TLabel* control : controls_) control->apply_scale(scale);
 }
 
-void TForm::apply_stored(const char* component, const char* property, const std::function<void()>& apply) {
-  try {
-    apply();
-  } catch (const std::exception& error) {
-    throw EReadError(std::string("Fehler beim Lesen von ") + component + "." + property + ": " + error.what());
-  }
-}
-
 void TForm::DoCreate() {
   if (!OnCreate) return;
   try {

@@ -50,10 +50,6 @@ class TForm : public TObject, public Win32Window {
   // screen and sizes the text controls.
   void resource_loaded();
 
-  // Applies one stored binding; an error becomes an EReadError naming
-  // `component`.`property`.
-  static void apply_stored(const char* component, const char* property, const std::function<void()>& apply);
-
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
