@@ -148,17 +148,13 @@ class Desktop:
         return open(os.path.join(self.directory, name), "wb")
 
     def _start_x_server(self):
-        # Xvfb listens on its socket file only (-nolisten local): the abstract
-        # socket of a display number is one for every root on the machine, so
-        # a server of the same number in a chroot, whose /tmp holds other lock
-        # files, would take the connections meant for this one.
         read_end, write_end = os.pipe()
         try:
             with self._log("xvfb.log") as log:
                 self._children.append(
                     spawn(
                         ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                         f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-dpi", "96", "-nolisten", "tcp", "-nolisten", "local"],
+                         f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-dpi", "96", "-nolisten", "tcp"],
                         pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log))
             os.close(write_end)
             write_end = None
