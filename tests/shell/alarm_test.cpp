@@ -56,6 +56,22 @@ class AlarmTest : public testing::TestWithParam<Source> {
     }
   }
 
+  // Runs `check` until no clock set came in between, five times at most;
+  // false when every run saw one. The system clock may be stepped under a
+  // test (NTP; a virtual machine's clock caught up after a snapshot, step by
+  // step), and a timerfd rightly reports that instead.
+  template <class Check>
+  bool unless_the_clock_was_set(Check check) {
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+      causes.clear();
+      check();
+      if (std::find(causes.begin(), causes.end(), Alarm::Cause::clock_set) == causes.end()) return true;
+      alarm->cancel();
+    }
+    return false;
+  }
+  static constexpr const char* clock_kept_being_set = "the system clock was set during every try";
+
   WallClock& clock = System::real().clock;
   std::unique_ptr<AlarmSource> source;
   std::unique_ptr<Alarm> alarm;
@@ -64,27 +80,40 @@ class AlarmTest : public testing::TestWithParam<Source> {
 };
 
 TEST_P(AlarmTest, GoesOffOnceItsInstantHasCome) {
-  const WallTime when = clock.now() + milliseconds(50);
-  ASSERT_TRUE(alarm->set(when));
-  run_for(milliseconds(10'000));
+  WallTime when;
+  if (!unless_the_clock_was_set([&] {
+        when = clock.now() + milliseconds(50);
+        ASSERT_TRUE(alarm->set(when));
+        run_for(milliseconds(10'000));
+      }))
+    GTEST_SKIP() << clock_kept_being_set;
   EXPECT_EQ(causes, std::vector<Alarm::Cause>{Alarm::Cause::reached});
   EXPECT_GE(clock.now(), when);
 }
 
 TEST_P(AlarmTest, AnInstantPassedGoesOffAtOnce) {
-  ASSERT_TRUE(alarm->set(clock.now() - std::chrono::hours(1)));
-  run_for(milliseconds(10'000));
+  if (!unless_the_clock_was_set([&] {
+        ASSERT_TRUE(alarm->set(clock.now() - std::chrono::hours(1)));
+        run_for(milliseconds(10'000));
+      }))
+    GTEST_SKIP() << clock_kept_being_set;
   EXPECT_EQ(causes, std::vector<Alarm::Cause>{Alarm::Cause::reached});
 }
 
 TEST_P(AlarmTest, SettingAgainReplacesAndCancellingStops) {
-  ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
-  ASSERT_TRUE(alarm->set(clock.now() + std::chrono::hours(1)));
-  run_for(milliseconds(300));
+  if (!unless_the_clock_was_set([&] {
+        ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
+        ASSERT_TRUE(alarm->set(clock.now() + std::chrono::hours(1)));
+        run_for(milliseconds(300));
+      }))
+    GTEST_SKIP() << clock_kept_being_set;
   EXPECT_TRUE(causes.empty()) << "the first setting still went off";
-  ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
-  alarm->cancel();
-  run_for(milliseconds(300));
+  if (!unless_the_clock_was_set([&] {
+        ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
+        alarm->cancel();
+        run_for(milliseconds(300));
+      }))
+    GTEST_SKIP() << clock_kept_being_set;
   EXPECT_TRUE(causes.empty()) << "went off after being cancelled";
 }
 
