@@ -158,10 +158,12 @@ class WindowTest(WineTestCase):
         main = program.main()
         controls = {name: control.client for name, control in program.controls(main).items()}
         program.syscommand(main.hwnd, SC_MAXIMIZE)
-        self.wait_window(program, main.hwnd, lambda window: window.zoomed, "the main window to be maximized")
+        # Wine marks the window maximized before the window manager has given
+        # it the larger size: both are waited for.
+        self.wait_window(program, main.hwnd,
+                         lambda window: window.zoomed and window.client[2] > 520 and window.client[3] > 204,
+                         "the main window to be maximized and enlarged")
         maximized = program.main()
-        self.assertGreater(maximized.client[2], 520)
-        self.assertGreater(maximized.client[3], 204)
         # The controls keep their places in the client area.
         self.assertEqual({name: control.client[:2] for name, control in program.controls(maximized).items()},
                          {name: [maximized.client[0] + client[0] - main.client[0],
