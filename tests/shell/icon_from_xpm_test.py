@@ -8,7 +8,7 @@ bitmaps with their AND masks, the PNG) and compares it pixel for pixel with
 the picture enlarged by whole numbers.
 """
 
-import importlib.util
+import importlib
 import os
 import struct
 import sys
@@ -17,10 +17,8 @@ import zlib
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location("icon_from_xpm", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    sys.path.insert(0, os.path.dirname(os.path.abspath(path)))
+    return importlib.import_module(os.path.splitext(os.path.basename(path))[0])
 
 
 def mask_bit(data, offset, size, x, y):

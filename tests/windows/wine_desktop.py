@@ -179,8 +179,8 @@ class Driver:
     def set_clock_offset(self, seconds):
         """Sets the clock of the programs `seconds` (whole) ahead of the real one: of those started from
         now on, and within a second of those running."""
-        with open(self.faketime_file, "w") as spec:
-            spec.write(f"{seconds:+d}\n")
+        with open(self.faketime_file, "w") as offset_file:
+            offset_file.write(f"{seconds:+d}\n")
 
     def __call__(self, command, timeout=60):
         """Runs `command` and returns its answer; raises DriverError on an error answer."""
