@@ -6,10 +6,6 @@
 
 namespace {
 
-// How long after the whole second a tick lands: enough to stay clear of
-// scheduling jitter, small enough that the seconds on screen never lag.
-constexpr std::chrono::milliseconds tick_margin{20};
-
 constexpr UINT_PTR timer_id = 1;
 
 void report(const std::exception& error) {
@@ -58,11 +54,7 @@ void TTimer::arm(WallTime after) {
 void TTimer::went_off(Cause cause) {
   if (!enabled_ || !on_timer_) return;
   reading_ = clock_.now();
-  // A timer that went off a hair early still counts as due, so the next
-  // tick is the next interval's. Otherwise the schedule goes on from the
-  // reading: after the clock was set the old schedule means nothing.
-  const bool a_hair_early = cause == Cause::reached && reading_ < due_ && due_ - reading_ <= tick_margin;
-  const WallTime after = a_hair_early ? due_ : reading_;
+  const WallTime after = schedule_after(reading_, due_, cause == Cause::clock_set);
   // Re-armed before the handler runs, so ticks go on while a handler waits
   // in a nested message loop (an open message box).
   try {
