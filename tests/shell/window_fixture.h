@@ -12,7 +12,7 @@
 #include "age/datetime.h"
 #include "age/texts.h"
 #include "shell/platform/qt/application.h"
-#include "shell/platform/qt/timer.h"
+#include "shell/platform/timer.h"
 #include "shell/unit1.h"
 #include "tests/age/reading.h"
 #include "tests/shell/fake_system.h"

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "shell/platform/win32/alarm.h"
 #include "shell/platform/win32/application.h"
 
 namespace {
@@ -36,6 +39,7 @@ class MessageBoxes final : public ErrorBoxes {
 
 System System::real() {
   static SystemClock clock;
+  static const std::unique_ptr<AlarmSource> alarms = set_timer_alarms(clock);
   static MessageBoxes boxes;
-  return System{clock, boxes};
+  return System{clock, *alarms, boxes};
 }

@@ -1,11 +1,12 @@
-// What the window layer takes from the system: the wall clock and error
-// boxes. The application is given one of each; the real ones are the
-// defaults.
+// What the window layer takes from the system: the wall clock, timers set
+// on it, and error boxes. The application is given one of each; the real
+// ones are the defaults.
 #pragma once
 
 #include <string>
 
-#include "shell/platform/tick.h"
+#include "shell/platform/alarm.h"
+#include "shell/platform/wall_clock.h"
 
 class ErrorBoxes {
  public:
@@ -16,8 +17,9 @@ class ErrorBoxes {
 
 struct System {
   WallClock& clock;
+  AlarmSource& alarms;
   ErrorBoxes& error_boxes;
 
-  // The machine's own: the system clock and MessageBoxW.
+  // The machine's own: the system clock, SetTimer and MessageBoxW.
   static System real();
 };

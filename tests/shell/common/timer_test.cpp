@@ -1,12 +1,14 @@
-#include "shell/platform/qt/timer.h"
+// The timer's procedure over alarms and a clock the test holds, the same on
+// every platform.
+#include "shell/platform/timer.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "shell/platform/qt/application.h"
-#include "tests/shell/fake_system.h"
+#include "tests/shell/common/fake_alarms.h"
 
 namespace kelvaron::test {
 namespace {
@@ -36,19 +38,33 @@ TEST(NextTick, LandsJustAfterTheNextWholeSecond) {
   }
 }
 
+// A timer's alarm that wakes it up to the margin early still wakes it in
+// the due instant's own interval, so the tick after the reading is the one
+// after the due instant: the schedule may go on from the reading alone.
+TEST(NextTick, SameAfterAWakeUpUpToTheMarginEarlyAsAfterTheDueInstant) {
+  for (std::int64_t second = -3; second <= 3; ++second) {
+    const WallTime due = next_tick(at_epoch_ms(second * 1000), milliseconds(1000), tick_margin);
+    for (milliseconds early{1}; early <= tick_margin; ++early) {
+      SCOPED_TRACE(testing::Message() << epoch_ms(due) << " ms, " << early.count() << " ms early");
+      EXPECT_EQ(next_tick(due - early, milliseconds(1000), tick_margin),
+                next_tick(due, milliseconds(1000), tick_margin));
+    }
+  }
+}
+
 // A timer on a clock and alarms the test holds: every expiry re-arms for the
 // next whole second of the clock as read at that expiry.
 class TimerTest : public testing::Test {
  protected:
-  TimerTest() { system.time = at_epoch_ms(5'000'690); }
+  TimerTest() { alarms.time = at_epoch_ms(5'000'690); }
 
-  FakeSystem system;
-  TApplication application{system.system()};  // receives what a handler raises
-  TTimer timer{nullptr};
+  FakeAlarms alarms;
+  std::vector<std::string> reports;  // what reached the application's error box
+  TTimer timer{nullptr, alarms, alarms, [this](const std::exception& error) { reports.push_back(error.what()); }};
   std::vector<std::int64_t> readings;  // what the handler saw, in ms since the epoch
 
   void count_ticks() {
-    timer.setOnTimer([this](QObject* sender) {
+    timer.setOnTimer([this](TObject* sender) {
       EXPECT_EQ(sender, &timer);
       readings.push_back(epoch_ms(timer.reading()));
     });
@@ -56,9 +72,9 @@ class TimerTest : public testing::Test {
 };
 
 TEST_F(TimerTest, BindingAHandlerStartsIt) {
-  EXPECT_TRUE(system.settings.empty());
+  EXPECT_TRUE(alarms.settings.empty());
   count_ticks();
-  EXPECT_EQ(system.settings, std::vector<std::int64_t>{5'001'020});
+  EXPECT_EQ(alarms.settings, std::vector<std::int64_t>{5'001'020});
   EXPECT_EQ(timer.interval(), 1000);
   EXPECT_TRUE(timer.enabled());
 }
@@ -86,11 +102,26 @@ TEST_F(TimerTest, EachTickIsScheduledFromTheReadingTheHandlerGets) {
   std::size_t ticks = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    system.go_off(at_epoch_ms(row.went_off_ms), row.cause);
+    alarms.go_off(at_epoch_ms(row.went_off_ms), row.cause);
     ASSERT_EQ(readings.size(), ++ticks) << "one tick per expiry";
     EXPECT_EQ(readings.back(), row.went_off_ms);
-    EXPECT_EQ(system.settings.back(), row.next_ms);
-    EXPECT_TRUE(system.alarms_made.front()->armed);
+    EXPECT_EQ(alarms.settings.back(), row.next_ms);
+    EXPECT_TRUE(alarms.alarms_made.front()->armed);
+  }
+}
+
+// A handler may wait in a nested event loop (an open error box); the ticks
+// go on behind it only when the alarm is set again before the handler runs,
+// also when it fails.
+TEST_F(TimerTest, IsSetAgainBeforeTheHandlerRuns) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a failing handler" : "a handler");
+    timer.setOnTimer([&](TObject*) {
+      EXPECT_TRUE(alarms.alarms_made.front()->armed);
+      EXPECT_EQ(alarms.settings.back(), 5'002'020);
+      if (fails) throw std::runtime_error("kaputt");
+    });
+    alarms.go_off(at_epoch_ms(5'001'021));
   }
 }
 
@@ -115,30 +146,30 @@ TEST_F(TimerTest, AClockSetWhileArmingIsFollowedAtOnce) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     bool set = false;
-    system.while_setting = [&] {
-      if (!std::exchange(set, true)) system.time += milliseconds(row.set_by_ms);
+    alarms.while_setting = [&] {
+      if (!std::exchange(set, true)) alarms.time += milliseconds(row.set_by_ms);
     };
-    const std::size_t settings_before = system.settings.size();
-    system.go_off(at_epoch_ms(5'001'021));
-    EXPECT_EQ(std::vector<std::int64_t>(system.settings.begin() + settings_before, system.settings.end()),
+    const std::size_t settings_before = alarms.settings.size();
+    alarms.go_off(at_epoch_ms(5'001'021));
+    EXPECT_EQ(std::vector<std::int64_t>(alarms.settings.begin() + settings_before, alarms.settings.end()),
               row.settings);
     EXPECT_EQ(readings.back(), row.reading_ms);
-    EXPECT_TRUE(system.alarms_made.front()->armed);
+    EXPECT_TRUE(alarms.alarms_made.front()->armed);
   }
 }
 
 TEST_F(TimerTest, DisablingStopsIt) {
   count_ticks();
   timer.setEnabled(false);
-  EXPECT_FALSE(system.alarms_made.front()->armed);
-  system.go_off(at_epoch_ms(5'001'020));  // an expiry already on its way
+  EXPECT_FALSE(alarms.alarms_made.front()->armed);
+  alarms.go_off(at_epoch_ms(5'001'020));  // an expiry already on its way
   EXPECT_TRUE(readings.empty());
   timer.setEnabled(true);
-  EXPECT_TRUE(system.alarms_made.front()->armed);
+  EXPECT_TRUE(alarms.alarms_made.front()->armed);
 }
 
 TEST_F(TimerTest, NoSystemTimerIsAnError) {
-  system.timers_available = false;
+  alarms.timers_available = false;
   try {
     count_ticks();
     ADD_FAILURE() << "no error";
@@ -147,13 +178,23 @@ TEST_F(TimerTest, NoSystemTimerIsAnError) {
   }
 }
 
-TEST_F(TimerTest, AFailingHandlerIsReportedAndTheTimerGoesOn) {
-  timer.setOnTimer([](QObject*) { throw std::runtime_error("kaputt"); });
-  system.go_off(at_epoch_ms(5'001'020));
-  system.go_off(at_epoch_ms(5'002'020));
-  EXPECT_EQ(system.boxes, (std::vector<Box>{{"shell_test", "kaputt."}, {"shell_test", "kaputt."}}));
-  EXPECT_EQ(system.settings.size(), 3u);
-  EXPECT_TRUE(system.alarms_made.front()->armed);
+// Errors in a tick are reported, and the tick goes on: a handler's error
+// leaves the timer running, and a timer the system no longer gives still
+// lets the handler run.
+TEST_F(TimerTest, ErrorsInATickAreReportedAndTheTickGoesOn) {
+  timer.setOnTimer([](TObject*) { throw std::runtime_error("kaputt"); });
+  alarms.go_off(at_epoch_ms(5'001'020));
+  alarms.go_off(at_epoch_ms(5'002'020));
+  EXPECT_EQ(reports, (std::vector<std::string>{"kaputt", "kaputt"}));
+  EXPECT_EQ(alarms.settings.size(), 3u);
+  EXPECT_TRUE(alarms.alarms_made.front()->armed);
+
+  reports.clear();
+  count_ticks();
+  alarms.timers_available = false;
+  alarms.go_off(at_epoch_ms(5'003'020));
+  EXPECT_EQ(reports, std::vector<std::string>{"Nicht genügend Timer verfügbar"});
+  EXPECT_EQ(readings, std::vector<std::int64_t>{5'003'020});
 }
 
 }  // namespace

@@ -1,19 +1,14 @@
-#include "shell/platform/qt/timer.h"
+#include "shell/platform/timer.h"
 
-#include "shell/platform/qt/application.h"
+#include "shell/platform/application.h"
 
-namespace {
+TTimer::TTimer(TObject* owner)
+    : TTimer(owner, Application->system().clock, Application->system().alarms, [](const std::exception& error) {
+        if (Application != nullptr) Application->HandleException(error);
+      }) {}
 
-void report(const std::exception& error) {
-  if (Application != nullptr) Application->HandleException(error);
-}
-
-}  // namespace
-
-TTimer::TTimer(QObject* owner) : TTimer(owner, Application->system().clock, Application->system().alarms) {}
-
-TTimer::TTimer(QObject* owner, WallClock& clock, AlarmSource& alarms)
-    : QObject(owner), clock_(clock), alarms_(alarms) {}
+TTimer::TTimer(TObject* owner, WallClock& clock, AlarmSource& alarms, Report report)
+    : TObject(owner), clock_(clock), alarms_(alarms), report_(std::move(report)) {}
 
 void TTimer::setOnTimer(TNotifyEvent handler) {
   on_timer_ = std::move(handler);
@@ -43,7 +38,8 @@ void TTimer::update() {
 // from it. A clock moved forward meanwhile needs nothing: the instant has
 // passed, and the alarm goes off at once.
 std::optional<WallTime> TTimer::arm(WallTime after) {
-  if (!alarm_) alarm_ = alarms_.make([this](Alarm::Cause cause) { went_off(cause); });
+  // Why the alarm went off does not matter: see went_off.
+  if (!alarm_) alarm_ = alarms_.make([this](Alarm::Cause) { went_off(); });
   std::optional<WallTime> set_back;
   while (true) {
     due_ = next_tick(after, interval_, tick_margin);
@@ -55,20 +51,24 @@ std::optional<WallTime> TTimer::arm(WallTime after) {
   }
 }
 
-void TTimer::went_off(Alarm::Cause cause) {
+// The schedule goes on from the reading, whatever woke the alarm. After the
+// clock was set, whether the alarm learnt of it or not, the old schedule
+// means nothing. An alarm a hair early (less than tick_margin) still lies in
+// its due instant's interval, so the tick after the reading is the same as
+// the one after the due instant.
+void TTimer::went_off() {
   if (!enabled_ || !on_timer_) return;
   reading_ = clock_.now();
-  const WallTime after = schedule_after(reading_, due_, cause == Alarm::Cause::clock_set);
   // Re-armed before the handler runs, so ticks go on while a handler waits
-  // in a nested event loop (an open message box).
+  // in a nested event loop (an open error box).
   try {
-    if (const std::optional<WallTime> set_back = arm(after)) reading_ = *set_back;
+    if (const std::optional<WallTime> set_back = arm(reading_)) reading_ = *set_back;
   } catch (const EOutOfResources& error) {
-    report(error);
+    report_(error);
   }
   try {
     on_timer_(this);
   } catch (const std::exception& error) {
-    report(error);
+    report_(error);
   }
 }

@@ -1,5 +1,7 @@
 // The system's alarms, on the real clock: a timerfd, and Qt's timer where
 // that is missing.
+#include "shell/platform/qt/alarm.h"
+
 #include <gtest/gtest.h>
 #include <sys/timerfd.h>
 
