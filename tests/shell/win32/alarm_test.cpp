@@ -1,0 +1,128 @@
+// The Win32 layer's alarms on the real clock: SetTimer on a hidden window,
+// which also hears of a set clock and of a resume.
+#include "shell/platform/win32/alarm.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/platform/win32/system.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The TPUtilWindow windows of this thread that have no parent.
+std::vector<HWND> utility_windows() {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM list) {
+        wchar_t name[64] = L"";
+        GetClassNameW(window, name, 64);
+        if (std::wstring(name) == L"TPUtilWindow") reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+class SetTimerAlarm : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(utility_windows().empty());
+    source = set_timer_alarms(clock);
+    alarm = source->make([this](Alarm::Cause cause) { causes.push_back(cause); });
+    ASSERT_NE(alarm, nullptr);
+    const std::vector<HWND> windows = utility_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    window = windows.front();
+  }
+
+  // Runs the message loop until the alarm goes off, or for `at_most`.
+  void run_for(milliseconds at_most) {
+    const auto until = std::chrono::steady_clock::now() + at_most;
+    while (causes.empty()) {
+      const auto left = std::chrono::ceil<milliseconds>(until - std::chrono::steady_clock::now());
+      if (left <= milliseconds(0)) return;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+  }
+
+  WallClock& clock = System::real().clock;
+  std::unique_ptr<AlarmSource> source;
+  std::unique_ptr<Alarm> alarm;
+  HWND window = nullptr;
+  std::vector<Alarm::Cause> causes;
+};
+
+// Top-level and not message-only: only such a window receives the
+// broadcasts of a set clock and of a resume.
+TEST_F(SetTimerAlarm, RunsOnAHiddenTopLevelWindow) {
+  EXPECT_EQ(GetAncestor(window, GA_PARENT), GetDesktopWindow());
+  EXPECT_FALSE(IsWindowVisible(window));
+}
+
+TEST_F(SetTimerAlarm, GoesOffOnceItsInstantHasCome) {
+  const WallTime when = clock.now() + milliseconds(50);
+  ASSERT_TRUE(alarm->set(when));
+  run_for(milliseconds(10'000));
+  EXPECT_EQ(causes, std::vector<Alarm::Cause>{Alarm::Cause::reached});
+  EXPECT_GE(clock.now(), when);
+  causes.clear();
+  run_for(milliseconds(300));
+  EXPECT_TRUE(causes.empty()) << "went off again";
+}
+
+TEST_F(SetTimerAlarm, AnInstantPassedGoesOffAtOnce) {
+  ASSERT_TRUE(alarm->set(clock.now() - std::chrono::hours(1)));
+  run_for(milliseconds(10'000));
+  EXPECT_EQ(causes, std::vector<Alarm::Cause>{Alarm::Cause::reached});
+}
+
+TEST_F(SetTimerAlarm, SettingAgainReplacesAndCancellingStops) {
+  ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
+  ASSERT_TRUE(alarm->set(clock.now() + std::chrono::hours(1)));
+  run_for(milliseconds(300));
+  EXPECT_TRUE(causes.empty()) << "the first setting still went off";
+  ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
+  alarm->cancel();
+  run_for(milliseconds(300));
+  EXPECT_TRUE(causes.empty()) << "went off after being cancelled";
+}
+
+// What the system sends when the clock was set, and on a resume: the alarm
+// goes off at once, once, and only while it is set.
+TEST_F(SetTimerAlarm, GoesOffWhenTheClockIsSetOrTheMachineResumes) {
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+    bool set;
+    std::vector<Alarm::Cause> causes;
+  } rows[] = {
+      {"the clock set", WM_TIMECHANGE, 0, true, {Alarm::Cause::clock_set}},
+      {"a resume", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, true, {Alarm::Cause::clock_set}},
+      {"about to suspend", WM_POWERBROADCAST, PBT_APMSUSPEND, true, {}},
+      {"the clock set, the alarm not set", WM_TIMECHANGE, 0, false, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    causes.clear();
+    if (row.set) {
+      ASSERT_TRUE(alarm->set(clock.now() + std::chrono::hours(1)));
+    }
+    SendMessageW(window, row.message, row.wparam, 0);
+    SendMessageW(window, row.message, row.wparam, 0);
+    EXPECT_EQ(causes, row.causes);
+    alarm->cancel();
+  }
+}
+
+}  // namespace
