@@ -1,9 +1,15 @@
 ; The Windows installer: per machine into Program Files, a Start-menu
 ; shortcut, an entry under Apps and features, silent both ways with /S.
-; Built by the target windows_package (CMakeLists.txt beside this file):
+; Built by the target windows_package (CMakeLists.txt and package.cmake beside
+; this file):
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<folder with the files> -DOUTFILE=<setup.exe>
-;            [-DWITH_WINDOW] kelvaron.nsi
-; WITH_WINDOW: kelvaron.exe is among the files (shortcut and program icon).
+;            [-DWITH_WINDOW -DICON=<kelvaron.ico>] [-DSIGN=<sign-exe>] kelvaron.nsi
+; WITH_WINDOW: kelvaron.exe is among the files (shortcut and program icon);
+; ICON: the program's icon, which the installer and the uninstaller show too.
+; SIGN: a command that signs the exe file it is given in place; the
+; uninstaller is signed before it goes into the installer, the installer last.
+; The installer holds the files' modification times: for the same bytes from
+; the same files, package.cmake sets them all to SOURCE_DATE_EPOCH.
 
 Unicode true
 Target amd64-unicode
@@ -12,6 +18,14 @@ SetCompressor /SOLID lzma
 !include FileFunc.nsh
 ManifestDPIAware true
 RequestExecutionLevel admin
+!ifdef ICON
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+!endif
+!ifdef SIGN
+!uninstfinalize '"${SIGN}" "%1"' = 0
+!finalize '"${SIGN}" "%1"' = 0
+!endif
 
 !define PRODUCT "Kelvaron"
 !define PUBLISHER "The Kelvaron developers"
@@ -49,7 +63,11 @@ FunctionEnd
 
 Section "Kelvaron"
   SetOutPath "$INSTDIR"
-  File "${STAGE}/*.exe"
+  ; One by one rather than by a wildcard, whose order is the file system's.
+!ifdef WITH_WINDOW
+  File "${STAGE}/kelvaron.exe"
+!endif
+  File "${STAGE}/kelvaron-replay.exe"
   File "${STAGE}/README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 !ifdef WITH_WINDOW

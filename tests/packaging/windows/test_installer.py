@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The Windows installer under Wine: a silent install (/S) puts the programs
-into Program Files, registers the uninstaller under Apps and features and
-adds a Start-menu shortcut whose target is the installed kelvaron.exe; the
+into Program Files, registers the uninstaller under Apps and features (with
+the program's icon) and adds a Start-menu shortcut whose target is the
+installed kelvaron.exe; the installer and the uninstaller show the program's
+icon; the
 program starts from that target (when there is a window program and Xvfb);
 the registered quiet uninstall removes everything again. The portable zip
 holds the same programs and README.txt in one folder.
@@ -19,6 +21,9 @@ import sys
 import tempfile
 import time
 import zipfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
+from pe_file import PeFile  # noqa: E402
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaron"
 INSTALL_DIR = r"C:\Program Files\Kelvaron"
@@ -186,10 +191,19 @@ def main() -> int:
         "UninstallString": f'"{INSTALL_DIR}\\uninstall.exe"',
         "QuietUninstallString": f'"{INSTALL_DIR}\\uninstall.exe" /S',
     }
+    if with_window:
+        expected_values["DisplayIcon"] = f'"{INSTALL_DIR}\\kelvaron.exe"'
     for name, value in expected_values.items():
         checks.expect(values.get(name) == value, f"{name} = {value!r} (got {values.get(name)!r})")
     size = int(values.get("EstimatedSize", "0"), 0)
     checks.expect(size > 100, f"EstimatedSize {size} KiB")
+
+    if with_window and (install_dir / "kelvaron.exe").is_file() and (install_dir / "uninstall.exe").is_file():
+        icon = PeFile((install_dir / "kelvaron.exe").read_bytes()).icon_images()
+        sizes = [width or 256 for width, _, _ in icon]
+        for what, path in [("installer", pathlib.Path(args.setup)), ("uninstaller", install_dir / "uninstall.exe")]:
+            checks.expect(PeFile(path.read_bytes()).icon_images() == icon,
+                          f"the {what} shows the program's icon, every size of it ({sizes})")
 
     if with_window:
         checks.expect(shortcut.is_file(), "the Start-menu shortcut Kelvaron.lnk exists")
