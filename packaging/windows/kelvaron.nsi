@@ -46,6 +46,57 @@ VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "2026 ${PUBLISHER}"
 
+!ifdef WITH_WINDOW
+!include WinMessages.nsh
+
+; Kelvaron in $INSTDIR must not run while its files are replaced or removed.
+; A copy is found by its application window's class and, since other
+; programs may use that class name too, by its program file; it is asked to
+; close as a person closes it (WM_CLOSE, after which it ends with 0) and
+; waited for. A copy that has not ended after 10 s stops the setup before it
+; has changed anything: a box says why or, silent (/S), the console that
+; started it, and the exit code is 2.
+!macro CLOSE_RUNNING_KELVARON prefix
+Function ${prefix}CloseRunningKelvaron
+  StrCpy $R0 0  ; the window after which FindWindow goes on
+  next_window:
+    FindWindow $R0 "TApplication" "" 0 $R0
+    StrCmp $R0 0 done
+    System::Call 'user32::GetWindowThreadProcessId(p R0, *i .R1)'
+    ; SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION
+    System::Call 'kernel32::OpenProcess(i 0x101000, i 0, i R1) p .R2'
+    StrCmp $R2 0 next_window
+    StrCpy $R3 ""
+    System::Call 'kernel32::QueryFullProcessImageNameW(p R2, i 0, w .R3, *i ${NSIS_MAX_STRLEN})'
+    StrCmp $R3 "$INSTDIR\kelvaron.exe" 0 other_program
+      SendMessage $R0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+      System::Call 'kernel32::WaitForSingleObject(p R2, i 10000) i .R4'
+      System::Call 'kernel32::CloseHandle(p R2)'
+      IntCmp $R4 0 0 still_running still_running  ; WAIT_OBJECT_0: it has ended
+      StrCpy $R0 0  ; its windows are gone: search again from the first
+      Goto next_window
+    other_program:
+    System::Call 'kernel32::CloseHandle(p R2)'
+    Goto next_window
+  still_running:
+    StrCpy $R5 "Kelvaron is running from $INSTDIR and did not close. Close it and try again."
+    IfSilent 0 show_box
+      System::Call 'kernel32::AttachConsole(i -1) i .R6'
+      System::Call 'kernel32::GetStdHandle(i -12) p .R6'  ; STD_ERROR_HANDLE
+      StrCpy $R5 "$R5$\r$\n"
+      StrLen $R7 $R5
+      System::Call 'kernel32::WriteFile(p R6, m R5, i R7, *i .R8, p 0)'
+    show_box:
+    MessageBox MB_OK|MB_ICONSTOP "$R5" /SD IDOK
+    SetErrorLevel 2
+    Quit
+  done:
+FunctionEnd
+!macroend
+!insertmacro CLOSE_RUNNING_KELVARON ""
+!insertmacro CLOSE_RUNNING_KELVARON "un."
+!endif
+
 Page directory
 Page instfiles
 UninstPage uninstConfirm
@@ -62,6 +113,10 @@ Function un.onInit
 FunctionEnd
 
 Section "Kelvaron"
+!ifdef WITH_WINDOW
+  ; Over an earlier installation (of this or an older version) in place.
+  Call CloseRunningKelvaron
+!endif
   SetOutPath "$INSTDIR"
   ; One by one rather than by a wildcard, whose order is the file system's.
 !ifdef WITH_WINDOW
@@ -89,6 +144,9 @@ Section "Kelvaron"
 SectionEnd
 
 Section "Uninstall"
+!ifdef WITH_WINDOW
+  Call un.CloseRunningKelvaron
+!endif
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\kelvaron.exe"
   Delete "$INSTDIR\kelvaron-replay.exe"

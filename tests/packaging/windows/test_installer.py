@@ -116,40 +116,128 @@ def check_zip(checks: Checks, zip_path: str, version: str, programs):
                   "README.txt names the version and has Windows line ends")
 
 
-def start_from_shortcut(checks: Checks, wine: Wine, target: str):
-    """Starts the shortcut's target on a private Xvfb, waits for its window,
-    ends it. Returns a reason when it cannot run here."""
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            return f"{tool} is not installed"
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    program = None
-    try:
+class Desktop:
+    """A private Xvfb on which the installed program runs."""
+
+    def __init__(self, wine: Wine):
+        self.wine = wine
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write_end)
         with os.fdopen(read_end) as display_file:
-            display = ":" + display_file.readline().strip()
-        env = dict(wine.env, DISPLAY=display)
-        program = subprocess.Popen([wine.wine_run, target], env=env, stdout=subprocess.DEVNULL,
+            self.env = dict(wine.env, DISPLAY=":" + display_file.readline().strip())
+        self.programs = []
+
+    def start(self, target: str):
+        """Starts target; returns its process once its window "Kelvaron" shows, None if it does not."""
+        program = subprocess.Popen([self.wine.wine_run, target], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
+        self.programs.append(program)
         found = subprocess.run(["timeout", "90", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                "^Kelvaron$"], env=env, capture_output=True, text=True)
-        checks.expect(found.returncode == 0 and program.poll() is None,
-                      f"{target} started from the shortcut shows its window \"Kelvaron\"")
-    finally:
-        if program is not None and program.poll() is None:
-            program.send_signal(signal.SIGTERM)
-            try:
-                program.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+                                "^Kelvaron$"], env=self.env, capture_output=True, text=True)
+        return program if found.returncode == 0 and program.poll() is None else None
+
+    def close(self):
+        for program in self.programs:
+            if program.poll() is None:
+                program.send_signal(signal.SIGTERM)
+                try:
+                    program.wait(timeout=30)
+                except subprocess.TimeoutExpired:
+                    program.kill()
+                    program.wait()
         # This prefix is the test's own: end whatever of it still runs.
-        subprocess.run(["wineserver", "-k"], env=wine.env)
-        xvfb.terminate()
-        xvfb.wait()
+        subprocess.run(["wineserver", "-k"], env=self.wine.env)
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+def windows_process(wine: Wine, name: str):
+    """The Linux process id of the program `name` running in wine's prefix, or None."""
+    prefix = f"WINEPREFIX={wine.prefix}".encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            command = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")[0]
+            environment = pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if command.lower().endswith(b"\\" + name.lower().encode()) and prefix in environment:
+            return int(pid)
     return None
+
+
+def ended_with(program, seconds: float):
+    try:
+        return program.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def install_over_a_running_copy(checks: Checks, wine: Wine, desktop: Desktop, setup: str, target: str):
+    """setup /S closes a running copy politely and installs in place; a
+    copy that does not answer stops it before it changes anything."""
+    install_dir = wine.unix_path(INSTALL_DIR)
+    readme = install_dir / "README.txt"
+    original = readme.read_bytes()
+    program = desktop.start(target)
+    checks.expect(program is not None, f"{target} started from the shortcut shows its window \"Kelvaron\"")
+    if program is None:
+        return
+    # A copy that hangs: stopped, it answers no message.
+    pid = windows_process(wine, "kelvaron.exe")
+    checks.expect(pid is not None, "the running kelvaron.exe found among the processes")
+    if pid is None:
+        return
+    readme.write_bytes(b"changed since the installation")
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        result = wine.run(setup, "/S")
+    finally:
+        os.kill(pid, signal.SIGCONT)
+    output = (result.stdout + result.stderr).decode("utf-8", "replace")
+    checks.expect(result.returncode == 2, f"setup /S over a copy that does not close ends with 2 "
+                                          f"(got {result.returncode})")
+    checks.expect("Kelvaron is running from C:\\Program Files\\Kelvaron and did not close" in output,
+                  f"and says why on the console (said {output.strip()!r})")
+    checks.expect(readme.read_bytes() == b"changed since the installation", "and has written no file")
+
+    result = wine.run(setup, "/S")
+    checks.expect(result.returncode == 0, f"setup /S over a running copy ends with 0 (got {result.returncode})")
+    checks.expect(ended_with(program, 30) == 0, "the running copy was closed and ended with 0")
+    checks.expect(readme.read_bytes() == original, "the installation was renewed in place")
+
+
+def uninstall_a_running_copy(checks: Checks, wine: Wine, desktop: Desktop, target: str, quiet: str):
+    """The quiet uninstall closes a running copy (and a copy that does not
+    answer stops it before it removes anything). Returns the running copy."""
+    install_dir = wine.unix_path(INSTALL_DIR)
+    program = desktop.start(target)
+    pid = windows_process(wine, "kelvaron.exe") if program else None
+    checks.expect(pid is not None, "kelvaron.exe started again and found among the processes")
+    if pid is None:
+        return None
+    before = sorted(p.name for p in install_dir.iterdir())
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        # NSIS's uninstaller runs on from a copy of itself and the first one
+        # ends at once with 0; the copy holds the output pipes until it ends.
+        result = run_quiet_uninstall(wine, quiet)
+    finally:
+        os.kill(pid, signal.SIGCONT)
+    output = (result.stdout + result.stderr).decode("utf-8", "replace")
+    checks.expect("Kelvaron is running from C:\\Program Files\\Kelvaron and did not close" in output,
+                  f"the quiet uninstall of a copy that does not close says why (said {output.strip()!r})")
+    after = sorted(p.name for p in install_dir.iterdir()) if install_dir.exists() else []
+    checks.expect(after == before and wine.registry_values(UNINSTALL_KEY) is not None,
+                  f"and removes nothing (had {before}, has {after})")
+    return program
+
+
+def run_quiet_uninstall(wine: Wine, quiet: str):
+    program, _, arguments = quiet.partition('" ')
+    return wine.run(program.strip('"'), *arguments.split())
 
 
 def main() -> int:
@@ -170,9 +258,13 @@ def main() -> int:
     wine = Wine(args.wine_run, build / "wine-prefix-package")
     install_dir = wine.unix_path(INSTALL_DIR)
     shortcut = wine.prefix / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvaron.lnk"
-    if install_dir.exists():  # what an interrupted earlier run left
+    if install_dir.exists():  # what an interrupted or failed earlier run left
         wine.run(f"{INSTALL_DIR}\\uninstall.exe", "/S")
-        wait_until(lambda: not install_dir.exists(), 60, "the earlier installation removed")
+        try:
+            wait_until(lambda: not install_dir.exists(), 60, "the earlier installation removed")
+        except AssertionError:
+            subprocess.run(["wineserver", "-k"], env=wine.env)
+            shutil.rmtree(wine.prefix)
     wine.run("reg", "delete", UNINSTALL_KEY, "/f")
 
     started = time.monotonic()
@@ -205,29 +297,39 @@ def main() -> int:
             checks.expect(PeFile(path.read_bytes()).icon_images() == icon,
                           f"the {what} shows the program's icon, every size of it ({sizes})")
 
+    quiet = values.get("QuietUninstallString", f'"{INSTALL_DIR}\\uninstall.exe" /S')
+    desktop = None
+    running = None
     if with_window:
         checks.expect(shortcut.is_file(), "the Start-menu shortcut Kelvaron.lnk exists")
         target = shortcut_target(shortcut.read_bytes()) if shortcut.is_file() else ""
         checks.expect(target.lower() == f"{INSTALL_DIR}\\kelvaron.exe".lower(),
                       f"its target is the installed kelvaron.exe (got {target!r})")
-        if target:
-            reason = start_from_shortcut(checks, wine, target)
-            if reason:
-                print(f"skipped starting the program: {reason}")
+        missing = [tool for tool in ("Xvfb", "xdotool") if not shutil.which(tool)]
+        if missing:
+            print(f"skipped starting the program: {', '.join(missing)} not installed")
+        elif target:
+            desktop = Desktop(wine)
+            install_over_a_running_copy(checks, wine, desktop, args.setup, target)
+            running = uninstall_a_running_copy(checks, wine, desktop, target, quiet)
     else:
         print("skipped the shortcut and the start: this build has no kelvaron.exe")
 
-    quiet = values.get("QuietUninstallString", f'"{INSTALL_DIR}\\uninstall.exe" /S')
-    program, _, arguments = quiet.partition('" ')
-    result = wine.run(program.strip('"'), *arguments.split())
-    checks.expect(result.returncode == 0, f"the quiet uninstall ends with 0 (got {result.returncode})")
-    # The uninstaller runs on from a copy of itself in the temporary folder.
     try:
-        wait_until(lambda: not install_dir.exists(), 60, f"{INSTALL_DIR} removed")
-        checks.expect(True, f"{INSTALL_DIR} removed")
-    except AssertionError as error:
-        left = sorted(p.name for p in install_dir.iterdir()) if install_dir.exists() else []
-        checks.expect(False, f"{error}; left: {left}")
+        result = run_quiet_uninstall(wine, quiet)
+        checks.expect(result.returncode == 0, f"the quiet uninstall ends with 0 (got {result.returncode})")
+        if running is not None:
+            checks.expect(ended_with(running, 30) == 0, "the running copy was closed and ended with 0")
+        # The uninstaller runs on from a copy of itself in the temporary folder.
+        try:
+            wait_until(lambda: not install_dir.exists(), 60, f"{INSTALL_DIR} removed")
+            checks.expect(True, f"{INSTALL_DIR} removed")
+        except AssertionError as error:
+            left = sorted(p.name for p in install_dir.iterdir()) if install_dir.exists() else []
+            checks.expect(False, f"{error}; left: {left}")
+    finally:
+        if desktop is not None:
+            desktop.close()
     checks.expect(not shortcut.exists(), "the shortcut removed")
     checks.expect(wine.registry_values(UNINSTALL_KEY) is None, "the uninstall entry removed")
     return 1 if checks.failures else 0
