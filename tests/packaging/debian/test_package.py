@@ -145,6 +145,12 @@ class PackageTest(unittest.TestCase):
         status, output = run("appstreamcli", "validate-tree", "--no-net", "--strict", self.root)
         self.assertEqual(status, 0, f"appstreamcli validate-tree:\n{output}")
 
+    def test_every_version_in_it_is_the_projects(self):
+        # Control data, changelog, AppStream release, man pages.
+        check = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check_versions.py")
+        status, output = run(sys.executable, check, self.version, self.deb)
+        self.assertEqual(status, 0, output)
+
     def test_lintian_finds_no_error(self):
         status, output = run("lintian", "--fail-on", "error", "--tag-display-limit", "0", self.deb)
         self.assertEqual(status, 0, f"lintian:\n{output}")
