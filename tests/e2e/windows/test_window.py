@@ -11,8 +11,11 @@ import math
 import subprocess
 import time
 
-from wine_desktop import (CAPTION, HEADING, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, epoch_of, local_reading,
-                          net_wm_state, root_property_windows, wait_for, x11_name)
+from common.processes import wait_for
+from common.readings import epoch_of, local_reading
+from common.window_layout import CAPTION, HEADING
+from wine_desktop import (SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, net_wm_state, root_property_windows,
+                          x11_name)
 
 WS_CHILD = 0x40000000
 WS_CAPTION = 0x00C00000

@@ -4,12 +4,16 @@ import os
 import re
 import unittest
 
-from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, Program, active_window, centred_frame,
-                     client_rect, close_button_centre, drag, frame_extents, frame_rect, settled_frame, wait_for,
-                     window_property, window_text_property, xdotool)
+from common.processes import wait_for
+from common.window_layout import CAPTION
+from common.x_windows import (SCREEN_HEIGHT, SCREEN_WIDTH, active_window, centred_frame, client_rect,
+                              close_button_centre, drag, frame_extents, frame_rect, settled_frame, window_property,
+                              window_text_property, xdotool)
+from program import Program
+from testcase import DesktopTestCase
 
 CLIENT_SIZE = (520, 204)
-ICON_XPM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "resources", "kelvaron.xpm")
+ICON_XPM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shell", "resources", "kelvaron.xpm")
 
 
 def xpm_as_argb(path):
@@ -31,7 +35,7 @@ class WindowTest(DesktopTestCase):
         program = self.launch("2024-08-02 16:30:00")
         window = program.window
         self.assertEqual(program.visible_windows(), [window], "the program shows exactly one window")
-        self.assertEqual(window_text_property(window, "_NET_WM_NAME"), "Kelvaron")
+        self.assertEqual(window_text_property(window, "_NET_WM_NAME"), CAPTION)
         self.assertEqual(window_property(window, "WM_CLASS"), '"kelvaron", "kelvaron"')
         # The task bar's and the switcher's icon: the program's own, pixel for pixel.
         icon = [int(value) for value in window_property(window, "_NET_WM_ICON", "32c").split(",")]

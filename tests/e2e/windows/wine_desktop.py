@@ -1,7 +1,7 @@
 """A private desktop with Wine for end-to-end tests of kelvaron.exe.
 
 WineDesktop starts an Xvfb server of its own with openbox on it (as the Linux
-end-to-end tests do, whose helpers this module shares). Driver runs
+end-to-end tests do, with the helpers of ../common). Driver runs
 kelvaron-driver.exe under Wine on that desktop: it starts kelvaron.exe and
 reads and works its windows through the Win32 API, one command at a time.
 The program's clock is set with libfaketime, preloaded into every Wine
@@ -22,42 +22,28 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
 
+from common.processes import end, find_libfaketime, spawn, wait_for
+from common.readings import TIMEZONE, Replay, Timeline, epoch_of, local_reading
+from common.window_layout import ANSWER_KEYS, CONTROLS
+from common.x_desktop import XDesktop
+from common.x_windows import root_property, window_property, window_text_property
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-
-from desktop import (TIMEZONE, Desktop, Replay, Timeline, _end, become_subreaper, end_orphans,  # noqa: E402
-                     epoch_of, local_reading, root_property, run, spawn, wait_for, window_property,
-                     window_text_property)
-
 WINE_RUN = os.path.join(HERE, "wine-run")
-HEADING = "Wie alt ist Mirtu jetzt eigentlich schon?"
-CAPTION = "Kelvaron"
-
-# The controls by their place in the client area at 96 dpi, and the display
-# text each shows.
-CONTROLS = (
-    ("StaticText1", 24, 16, None),
-    ("Label1", 24, 48, "yearstext"),
-    ("Label3", 24, 88, "weekstext"),
-    ("Label4", 48, 120, "greetingtext"),
-    ("Label2", 24, 160, "clocktext"),
-)
 
 SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE, SC_RESTORE = 0xF020, 0xF030, 0xF060, 0xF120
 
 
 def libfaketime():
     """The path of libfaketime for this machine's own architecture."""
-    listed = subprocess.run(["dpkg", "-L", "libfaketime"], capture_output=True, text=True).stdout.split()
-    found = [path for path in listed if path.endswith("/faketime/libfaketime.so.1")]
-    if not found:
+    found = find_libfaketime()
+    if found is None:
         raise RuntimeError("libfaketime is missing: install the package libfaketime")
-    return found[0]
+    return found
 
 
 def wine_environment(prefix):
@@ -106,7 +92,7 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class WineDesktop(Desktop):
+class WineDesktop(XDesktop):
     """Xvfb and openbox on a display of their own; no accessibility bus, Wine has none."""
 
     # On a machine shared with other X servers, openbox now and then cannot
@@ -115,30 +101,23 @@ class WineDesktop(Desktop):
     ATTEMPTS = 2
 
     def start(self):
-        become_subreaper()
         for attempt in range(1, self.ATTEMPTS + 1):
-            self.directory = tempfile.mkdtemp(prefix="kelvaron-wine-e2e-")
             try:
-                self._start_x_server()
-                self._start_window_manager()
-                return self
+                return super().start()
             except AssertionError:
-                self._report_failed_start()
-                self.stop()
                 if attempt == self.ATTEMPTS:
                     raise
-            except BaseException:
-                self.stop()
-                raise
 
-    def _report_failed_start(self):
+    def _report_failed_start(self, error):
+        if not isinstance(error, AssertionError):
+            return
         number = (self.display or ":?")[1:]
         server = self._children[0] if self._children else None
         print(f"note: the desktop on {self.display} did not start: Xvfb "
               f"{'runs' if server and server.poll() is None else 'ended'}, its socket "
               f"{'is there' if os.path.exists(f'/tmp/.X11-unix/X{number}') else 'is missing'}", file=sys.stderr)
         for log in ("xvfb.log", "openbox.log"):
-            with open(os.path.join(self.directory, log), errors="replace") as text:
+            with open(self.log_path(log), errors="replace") as text:
                 print(f"{log}:\n{text.read()}", file=sys.stderr)
 
 
@@ -155,7 +134,7 @@ class Driver:
         self.environment["DISPLAY"] = desktop.display
         self.faketime_file = os.path.join(desktop.directory, "faketime")
         self.set_clock_offset(0)
-        self.log_path = os.path.join(desktop.directory, "driver.log")
+        self.log_path = desktop.log_path("driver.log")
         subprocess.run(["wineserver", "-k"], env=self.environment, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=self.environment, stderr=subprocess.DEVNULL, timeout=30)
         set_logpixels(prefix, dpi)
@@ -208,7 +187,7 @@ class Driver:
             try:
                 self.process.wait(20)
             except subprocess.TimeoutExpired:
-                _end(self.process)
+                end(self.process)
         subprocess.run(["wineserver", "-k"], env=self.environment, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=self.environment, stderr=subprocess.DEVNULL, timeout=30)
 
@@ -367,7 +346,7 @@ class WineTestCase(unittest.TestCase):
         """Checks that `shown` are the texts of a tick between the last second before `before` and `after`."""
         seconds = range(math.floor(program.faked(before)) - 1, math.floor(program.faked(after)) + 1)
         candidates = [answer for second in seconds for answer in timeline.answers.get(second, ())]
-        wanted = {name: key for name, _, _, key in CONTROLS if key}
+        wanted = ANSWER_KEYS
         for answer in candidates:
             if all(shown[name] == answer[key] for name, key in wanted.items()):
                 return answer

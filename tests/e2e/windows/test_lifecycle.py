@@ -6,7 +6,10 @@ comes from the driver, which started the process.
 
 import math
 
-from wine_desktop import CAPTION, SC_CLOSE, SC_MINIMIZE, SC_RESTORE, WineTestCase, local_reading, run, wait_for
+from common.processes import run, wait_for
+from common.readings import local_reading
+from common.window_layout import CAPTION
+from wine_desktop import SC_CLOSE, SC_MINIMIZE, SC_RESTORE, WineTestCase
 
 SW_SHOWMAXIMIZED = 3
 SW_SHOWMINNOACTIVE = 7
