@@ -56,6 +56,38 @@ def wait_for(condition, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+def processor_seconds(pid):
+    """The processor time the process `pid` has used so far, all its threads, in seconds; None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime, in clock ticks
+
+
+def wait_while_progressing(condition, progress, what, stall=60, interval=0.05):
+    """Polls `condition` until it returns something true, and returns that, for as long as
+    `progress()` goes on changing: a loaded machine stretches the wait, it does not end it.
+
+    Raises AssertionError naming `what` (a string, or a function of the last
+    value of `condition`) once `progress()` has given the same value for
+    `stall` seconds. `condition` raises itself where waiting on is pointless.
+    """
+    last, since = progress(), time.monotonic()
+    while True:
+        value = condition()
+        if value:
+            return value
+        now = progress()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= stall:
+            text = what(value) if callable(what) else what
+            raise AssertionError(f"nothing went forward for {stall} s while waiting for {text}")
+        time.sleep(interval)
+
+
 def end(process, grace=5):
     """Terminates `process`, killed when it has not ended `grace` seconds later."""
     if process.poll() is None:

@@ -12,7 +12,7 @@ import time
 import taskbar
 from accessibility import LINES, Label, UnreadableTree, accessible_application, accessible_children, \
     accessible_descendants, atspi
-from common.processes import end, find_libfaketime, run, spawn, wait_for
+from common.processes import end, find_libfaketime, processor_seconds, run, spawn, wait_for, wait_while_progressing
 from common.readings import TIMEZONE, epoch_of, local_reading
 from common.x_windows import frame_extents
 
@@ -161,19 +161,77 @@ class Program:
                              stdout=self._stderr, stderr=self._stderr)
         return self
 
-    def wait_for_window(self, timeout=30):
-        """Waits until the program's window is mapped, framed and its labels readable; returns its id."""
+    # Processor seconds a start may take before its window is framed. A start
+    # takes a fraction of a second of its own processor time (more under the
+    # sanitizers), however long a loaded machine makes it wait for the
+    # processor; a program that works on without ever showing its window ends
+    # the wait here.
+    START_PROCESSOR_SECONDS = 30
+
+    def wait_for_window(self, until=None, labels=True, interval=0.05):
+        """Waits until the program's window is mapped and framed, `until(window)` holds if given,
+        and its labels are readable unless `labels` is false; returns the window's id.
+
+        Waits as long as the start goes forward: while the program takes
+        processor time or reaches its next step. Fails at once when the
+        program ends; when it stands still for a minute (it waits for
+        something that does not come); and when it has used
+        START_PROCESSOR_SECONDS of processor time without a framed window.
+        How long each step took is noted on standard error when the start
+        took more than a few seconds, so that a slow start leaves its account.
+        """
+        started = time.monotonic()
+        reached = {"started": 0.0}
+        seen = {"windows": [], "processor": 0.0}
+
+        def step():
+            visible = self.visible_windows()
+            seen["windows"] = visible
+            if visible or ("a window made" not in reached and self.program_windows()):
+                reached.setdefault("a window made", time.monotonic() - started)
+            if len(visible) == 1:
+                reached.setdefault("the window mapped", time.monotonic() - started)
+                if frame_extents(visible[0]) is not None:
+                    reached.setdefault("the window framed", time.monotonic() - started)
+                    if until is None or until(visible[0]):
+                        return visible[0]
+            return None
 
         def find():
             self.check_running()
-            windows = self.visible_windows()
-            if len(windows) == 1 and frame_extents(windows[0]) is not None:
-                return windows[0]
-            return None
+            window = step()
+            processor = processor_seconds(self.process.pid) or 0.0
+            seen["processor"] = processor
+            if window is None and processor >= self.START_PROCESSOR_SECONDS:
+                raise AssertionError(f"the program used {processor:.1f} s of processor time without a framed "
+                                     f"window; {account()}")
+            return window
 
-        self.window = wait_for(find, timeout, "the program's window to be mapped and framed")
-        wait_for(lambda: self.check_running() or self.labels(), timeout, "the labels on the accessibility bus")
+        def progress():
+            return len(reached), processor_seconds(self.process.pid)
+
+        def account(with_output=True):
+            steps = ", ".join(f"{name} at {when:.2f} s" for name, when in reached.items())
+            text = f"reached: {steps}; visible windows {seen['windows']}; processor time {seen['processor']:.2f} s"
+            return text + (f"; output:\n{self.output()}" if with_output else "")
+
+        self.window = wait_while_progressing(find, progress, lambda _: f"the program's window to be mapped and "
+                                             f"framed; {account()}", interval=interval)
+        if not labels:
+            return self.window
+        # The window is up: what is left is the accessibility bus's, which a
+        # loaded machine delays by seconds, not by a minute.
+        wait_for(lambda: self.check_running() or self.labels(), 60, "the labels on the accessibility bus")
+        reached["the labels readable"] = time.monotonic() - started
+        if reached["the labels readable"] > 5:
+            print(f"note: a slow start; {account(with_output=False)}", file=sys.stderr)
         return self.window
+
+    def program_windows(self):
+        """The program's top-level windows with WM_CLASS kelvaron, mapped or not."""
+        found = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.process.pid), "--class", "^kelvaron$"],
+                               capture_output=True, text=True, timeout=20).stdout
+        return [int(window) for window in found.split()]
 
     def visible_windows(self):
         """The program's mapped top-level windows with WM_CLASS kelvaron."""
