@@ -4,6 +4,7 @@ Both suites run their program on one; the Linux one adds the accessibility
 bus (x11/desktop.py), the Windows one runs Wine on it (windows/wine_desktop.py).
 """
 
+import itertools
 import os
 import shutil
 import subprocess
@@ -18,10 +19,15 @@ OPENBOX_DEFAULT_CONFIG = "/etc/xdg/openbox/rc.xml"
 class XDesktop:
     """Xvfb and openbox on a display of their own; its servers' logs go to the run's log folder."""
 
+    _started = itertools.count(1)
+
     def __init__(self):
         self.display = None
         self.directory = None
         self._children = []
+        # The logs of a process's first desktop have plain names, those of any later one a prefix.
+        number = next(XDesktop._started)
+        self._log_prefix = "" if number == 1 else f"desktop-{number}-"
 
     def start(self):
         become_subreaper()
@@ -51,7 +57,7 @@ class XDesktop:
 
     def log_path(self, name):
         """Where the log `name` of this desktop goes."""
-        return log_path(name, self.directory)
+        return log_path(self._log_prefix + name, self.directory)
 
     def _log(self, name):
         return open(self.log_path(name), "wb")
