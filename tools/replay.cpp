@@ -16,6 +16,7 @@
 #include "age/age.h"
 #include "age/datetime.h"
 #include "age/texts.h"
+#include "tools/input_lines.h"
 #include "tools/reading_parser.h"
 
 #ifdef _WIN32
@@ -53,32 +54,6 @@ Every line must be UTF-8 text of at most 1024 bytes without NUL bytes; a
 Windows line end is accepted. A malformed line gets no answer but a message
 on standard error naming its line number, and makes the exit status 1.
 )";
-
-// One line of input, without its line end.
-struct InputLine {
-  std::string text;       // at most line_limit + 1 bytes; the rest of a longer line is dropped
-  bool overlong = false;  // more than line_limit bytes before the line end
-};
-
-// Reads the next line, ended by '\n', by "\r\n" or by the end of the input.
-// Returns nothing once the input is exhausted.
-std::optional<InputLine> read_line(std::FILE* input) {
-  InputLine line;
-  std::size_t length = 0;
-  int c = std::getc(input);
-  if (c == EOF) return std::nullopt;
-  for (; c != EOF && c != '\n'; c = std::getc(input)) {
-    ++length;
-    if (line.text.size() <= line_limit) line.text += static_cast<char>(c);
-  }
-  // Only a '\r' that really is the last byte belongs to the line end.
-  if (length == line.text.size() && !line.text.empty() && line.text.back() == '\r') {
-    line.text.pop_back();
-    --length;
-  }
-  line.overlong = length > line_limit;
-  return line;
-}
 
 // One JSON object on one line: {"key": value, "key": value}. The library
 // writes each key and value (UTF-8 as it is, not as \u escapes), apart from
@@ -156,7 +131,8 @@ int replay(std::FILE* input) {
   kelvaron::AgeState state = fresh_state();
   bool all_good = true;
   std::size_t line_number = 0;
-  while (const std::optional<InputLine> line = read_line(input)) {
+  while (const std::optional<kelvaron::replay::InputLine> line =
+             kelvaron::replay::read_line([input] { return std::getc(input); })) {
     ++line_number;
     if (line->overlong) {
       complain(line_number, "line longer than " + std::to_string(line_limit) + " bytes");

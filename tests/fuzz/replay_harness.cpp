@@ -1,5 +1,5 @@
-// Fuzz target: the input is split into lines as kelvaron-replay splits its
-// standard input, and each line goes the tool's way: parse_line, then for a
+// Fuzz target: the input is split into lines by kelvaron-replay's own
+// read_line, and each line goes the tool's way: parse_line, then for a
 // reading encode_reading, updateage on the one age of the run, buildtexts and
 // to_utf8. After every step the promises of the headers are checked against
 // whole-number reckoning done here apart from the code under test.
@@ -17,6 +17,7 @@
 #include "age/datetime.h"
 #include "age/texts.h"
 #include "tests/fuzz/harness.h"
+#include "tools/input_lines.h"
 #include "tools/reading_parser.h"
 
 namespace kelvaron {
@@ -305,6 +306,16 @@ void tick(AgeState& state, const ClockReading& r) {
 
 AgeState fresh_state() { return AgeState{.birthtime = birth_instant()}; }
 
+// What read_line promises for the raw line `raw`, read up to its '\n' or
+// the end of the input: a '\r' before the line end belongs to the line end
+// unless the line is too long to be kept whole, and a longer line is cut
+// after line_limit + 1 bytes and flagged.
+void check_read_line(const replay::InputLine& line, std::string_view raw) {
+  if (raw.size() <= replay::line_limit + 1 && raw.ends_with('\r')) raw.remove_suffix(1);
+  require(line.overlong == (raw.size() > replay::line_limit), "a line is overlong exactly past line_limit bytes");
+  require(line.text == raw.substr(0, replay::line_limit + 1), "read_line keeps the line's bytes, cut after the limit");
+}
+
 }  // namespace
 }  // namespace kelvaron
 
@@ -312,18 +323,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kelvaron;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   AgeState state = fresh_state();
-  // Lines end at '\n'; a '\r' before it belongs to the line end unless the
-  // line is too long to be read whole, as in the tool.
-  for (std::size_t start = 0; start < input.size();) {
-    const std::size_t end = std::min(input.find('\n', start), input.size());
-    std::string_view line = input.substr(start, end - start);
-    start = end + 1;
-    if (line.size() <= replay::line_limit + 1 && line.ends_with('\r')) line.remove_suffix(1);
+  std::size_t next = 0;  // the input's next unread byte
+  const auto next_byte = [&]() -> int { return next < input.size() ? static_cast<unsigned char>(input[next++]) : EOF; };
+  for (std::size_t start = 0;; start = next) {
+    const std::optional<replay::InputLine> read = replay::read_line(next_byte);
+    if (!read) break;
+    const std::string_view line = read->text;
     current_line = line;
+    check_read_line(*read, input.substr(start, std::min(input.find('\n', start), input.size()) - start));
 
     check_to_utf8(line);
     check_quoted(line);
-    if (line.size() > replay::line_limit) continue;  // the tool refuses it unread
+    if (read->overlong) continue;  // the tool refuses it unread
     const std::optional<replay::ClockReading> reading = check_parse(line);
     if (reading) {
       tick(state, *reading);
@@ -331,5 +342,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       state = fresh_state();
     }
   }
+  require(next == input.size(), "read_line reads the whole input");
   return 0;
 }

@@ -11,8 +11,11 @@ import math
 import subprocess
 import time
 
-from wine_desktop import (CAPTION, HEADING, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, epoch_of, local_reading,
-                          net_wm_state, root_property_windows, wait_for, x11_name)
+from common.processes import wait_for
+from common.readings import epoch_of, local_reading
+from common.window_layout import CAPTION, HEADING
+from wine_desktop import (SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, net_wm_state, root_property_windows,
+                          x11_name)
 
 WS_CHILD = 0x40000000
 WS_CAPTION = 0x00C00000
@@ -21,8 +24,7 @@ WS_THICKFRAME = 0x00040000
 WS_MINIMIZEBOX = 0x00020000
 WS_MAXIMIZEBOX = 0x00010000
 
-# A change the program shows at its next tick is on screen within this many seconds, on a loaded machine too.
-NEXT_TICK = 5
+SW_SHOWMAXIMIZED = 3
 
 
 def bits(style, *flags):
@@ -109,7 +111,7 @@ class WindowTest(WineTestCase):
             seen[:] = [program.window(hwnd)]
             return seen[0] if condition(seen[0]) else None
 
-        return wait_for(met, NEXT_TICK, lambda _: f"{what}; last {seen[0]}")
+        return program.within_ticks(met, lambda _: f"{what}; last {seen[0]}")
 
     def wait_title(self, program, allowed, what):
         """Waits until the application title, and the name of its X11 window, is one of `allowed()`."""
@@ -119,9 +121,10 @@ class WindowTest(WineTestCase):
             title = program.text(application.hwnd)
             return title if title in allowed() else None
 
-        wait_for(shown, NEXT_TICK, lambda _: f"{what}; the title is {program.text(application.hwnd)!r}")
-        wait_for(lambda: x11_name(application.x11) in allowed(), NEXT_TICK,
-                 lambda _: f"{what} on the application window's X11 window; it is {x11_name(application.x11)!r}")
+        program.within_ticks(shown, lambda _: f"{what}; the title is {program.text(application.hwnd)!r}")
+        program.within_ticks(lambda: x11_name(application.x11) in allowed(),
+                             lambda _: f"{what} on the application window's X11 window; "
+                                       f"it is {x11_name(application.x11)!r}")
 
     def test_minimized_from_the_title_bar_the_title_is_the_short_text(self):
         # Shortly before a minute's turn, so that the minimized title follows it.
@@ -173,36 +176,24 @@ class WindowTest(WineTestCase):
         self.wait_window(program, main.hwnd, lambda window: not window.zoomed and window.rect == main.rect,
                          f"the main window back at {main.rect}")
         # Two ticks later the title is still the caption.
-        now = math.floor(program.faked())
-        wait_for(lambda: program.faked() >= now + 2, NEXT_TICK, "two ticks")
+        clock_line = program.clock_line()
+        shown = [program.text(clock_line)]
+
+        def two_ticks():
+            if program.text(clock_line) != shown[-1]:
+                shown.append(program.text(clock_line))
+            return len(shown) > 2
+
+        program.within_ticks(two_ticks, "two ticks", ticks=4)
         self.assertEqual(program.application().text, CAPTION)
-
-    def test_a_maximized_window_comes_back_maximized(self):
-        program = self.launch("2024-08-02 16:30:00")
-        application, main = program.application().hwnd, program.main().hwnd
-        program.syscommand(main, SC_MAXIMIZE)
-        self.wait_window(program, main, lambda window: window.zoomed, "the main window to be maximized")
-        # Minimized once the maximized window has settled (three equal readings), as a person would see it.
-        readings = []
-
-        def settled():
-            readings.append(program.window(main).rect)
-            return len(readings) >= 3 and readings[-3] == readings[-2] == readings[-1]
-
-        wait_for(settled, NEXT_TICK, lambda _: f"the maximized window to settle; last {readings[-3:]}", interval=0.1)
-        program.syscommand(main, SC_MINIMIZE)
-        self.wait_window(program, application, lambda window: window.iconic, "the application window to be minimized")
-        program.syscommand(application, SC_RESTORE)
-        self.wait_window(program, main, lambda window: window.visible and window.zoomed,
-                         "the main window back maximized")
 
     def test_an_error_box_while_minimized_has_the_short_text_as_caption(self):
         program = self.launch("2024-08-02 16:30:00")
         timeline = self.timeline(program)
         application, main = program.application().hwnd, program.main().hwnd
         program.syscommand(main, SC_MINIMIZE)
-        wait_for(lambda: program.text(application) in timeline.order("shorttext"), NEXT_TICK,
-                 "the short text as the title")
+        program.within_ticks(lambda: program.text(application) in timeline.order("shorttext"),
+                             "the short text as the title")
         minimized_title = program.text(application)
 
         # The clock set to where the calendar fails: each tick that reckons the calendar anew raises an error.
@@ -218,3 +209,33 @@ class WindowTest(WineTestCase):
         box = wait_for(lambda: (boxes() or [None])[0], 10, "an error box")
         self.assertEqual(box.text, minimized_title)
         self.assertIn(error + ".", [child.text for child in box.children])
+
+
+class MaximizedWithoutWindowManagerTest(WineTestCase):
+    """Maximized, minimized and restored on a desktop without a window manager.
+
+    Under Wine a window without a sizing frame that is shown maximized again
+    (at the restore) gets the maximized state, and openbox, which does not
+    maximize a window of a fixed size, takes it back a moment later: Wine then
+    restores the window. Without a window manager the state the program asked
+    for stays, and is read once it has settled.
+    """
+
+    window_manager = False
+
+    def test_a_maximized_window_comes_back_maximized(self):
+        program = self.launch("2024-08-02 16:30:00")
+        application, main = program.application().hwnd, program.main().hwnd
+
+        def state(window):
+            return window.visible, window.iconic, window.zoomed, window.show_command
+
+        program.syscommand(main, SC_MAXIMIZE)
+        maximized = program.settled(main, state, "the maximized main window")
+        self.assertEqual(state(maximized)[2:], (True, SW_SHOWMAXIMIZED))
+        program.syscommand(main, SC_MINIMIZE)
+        program.within_ticks(lambda: program.window(application).iconic, "the application window to be minimized")
+        program.syscommand(application, SC_RESTORE)
+        program.within_ticks(lambda: program.window(main).visible, "the main window to be shown again")
+        restored = program.settled(main, state, "the restored main window")
+        self.assertEqual(state(restored), (True, False, True, SW_SHOWMAXIMIZED), "the main window is not maximized")

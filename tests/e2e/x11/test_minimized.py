@@ -11,10 +11,13 @@ that does not change its captions when minimized.
 import os
 import unittest
 
-from desktop import (DesktopTestCase, PropertySpy, Rect, active_window, client_rect, local_reading, screen_pixels,
-                     taskbar_icon_name, taskbar_window, wait_for, window_text_property, xdotool)
+from common.processes import wait_for
+from common.readings import local_reading
+from common.window_layout import CAPTION
+from common.x_windows import PropertySpy, Rect, active_window, client_rect, window_text_property, xdotool
+from taskbar import screen_pixels, taskbar_icon_name, taskbar_window
+from testcase import DesktopTestCase
 
-CAPTION = "Kelvaron"
 CAPTION_PROPERTIES = ("_NET_WM_NAME", "_NET_WM_ICON_NAME")
 TEXT_COLOUR = bytes((128, 0, 128))  # the clock line's, as RGB
 

@@ -6,20 +6,27 @@ comes from the driver, which started the process.
 
 import math
 
-from wine_desktop import CAPTION, SC_CLOSE, SC_MINIMIZE, SC_RESTORE, WineTestCase, local_reading, run, wait_for
+from common.processes import run
+from common.readings import local_reading
+from common.window_layout import CAPTION
+from wine_desktop import SC_CLOSE, SC_MINIMIZE, SC_RESTORE, WineTestCase
 
 SW_SHOWMAXIMIZED = 3
 SW_SHOWMINNOACTIVE = 7
 
-# A change the program shows at its next tick is on screen within this many seconds, on a loaded machine too.
-NEXT_TICK = 5
-
 
 def alt_f4(program, windows):
-    """Alt+F4 typed on the focused main window, through the X server as a person would."""
-    window = windows["TForm1"].x11
-    run(["xdotool", "windowactivate", "--sync", str(window)])
-    run(["xdotool", "key", "--window", str(window), "alt+F4"])
+    """Alt+F4 typed on the focused main window, through the X server as a person would.
+
+    Typed once Wine, too, has made the main window the foreground window:
+    until then Wine gives the keys to the window it takes for the focused one.
+    """
+    main = windows["TForm1"]
+    run(["xdotool", "windowactivate", "--sync", str(main.x11)])
+    program.within_ticks(lambda: program.driver("foreground")["hwnd"] == main.hwnd,
+                         lambda _: f"Wine to make the main window the foreground window; it is "
+                                   f"{program.driver('foreground')['hwnd']}, the main window {main.hwnd}")
+    run(["xdotool", "key", "alt+F4"])
 
 
 def log_off(program, windows):
@@ -61,9 +68,9 @@ class LifecycleTest(WineTestCase):
             allowed = {text for second in (now - 1, now) for text in timeline.texts("shorttext", second)}
             return program.text(application.hwnd) in allowed
 
-        wait_for(title_is_shorttext, NEXT_TICK,
-                 lambda _: f"the short text as the title at {local_reading(program.faked())}; "
-                           f"it is {program.text(application.hwnd)!r}")
+        program.within_ticks(title_is_shorttext,
+                             lambda _: f"the short text as the title at {local_reading(program.faked())}; "
+                                       f"it is {program.text(application.hwnd)!r}")
 
         # The first restore shows the main window, centred.
         program.syscommand(application.hwnd, SC_RESTORE)
@@ -77,20 +84,34 @@ class LifecycleTest(WineTestCase):
                 left + max(0, int((width - window.rect[2]) / 2)), top + max(0, int((height - window.rect[3]) / 2))
             ] else None
 
-        shown = wait_for(centred, NEXT_TICK, lambda _: f"the main window shown centred at the first restore; {seen}")
+        shown = program.within_ticks(centred, lambda _: f"the main window shown centred at the first restore; {seen}")
         self.assertEqual(program.main().client[2:], [520, 204])
-        wait_for(lambda: program.text(application.hwnd) == CAPTION, NEXT_TICK, "the caption as the title")
+        program.within_ticks(lambda: program.text(application.hwnd) == CAPTION, "the caption as the title")
 
         # A minimize and restore later, the window keeps its place.
         program.syscommand(main.hwnd, SC_MINIMIZE)
-        wait_for(lambda: program.window(application.hwnd).iconic, NEXT_TICK, "the program to be minimized")
+        program.within_ticks(lambda: program.window(application.hwnd).iconic, "the program to be minimized")
         program.syscommand(application.hwnd, SC_RESTORE)
-        wait_for(lambda: program.window(main.hwnd).rect == shown.rect, NEXT_TICK, f"the main window at {shown.rect}")
+        program.within_ticks(lambda: program.window(main.hwnd).rect == shown.rect, f"the main window at {shown.rect}")
+
+
+
+class StartedMaximizedTest(WineTestCase):
+    """Show mode 3 on a desktop without a window manager.
+
+    Under Wine a window without a sizing frame that is shown maximized gets
+    the maximized state, and openbox, which does not maximize a window of a
+    fixed size, takes it back a moment later: Wine then restores the window.
+    Without a window manager the state the program asked for stays, and is
+    read once it has settled.
+    """
+
+    window_manager = False
 
     def test_show_mode_3_opens_maximized(self):
         program = self.launch("2024-08-02 16:30:00", SW_SHOWMAXIMIZED)
-        main = wait_for(lambda: (lambda window: window if window.zoomed else None)(program.main()), NEXT_TICK,
-                        "the main window to be maximized")
-        self.assertGreater(main.client[2], 520)
-        self.assertGreater(main.client[3], 204)
+        main = program.settled(program.main().hwnd, lambda window: (window.zoomed, window.show_command),
+                               "the main window's state")
+        self.assertTrue(main.zoomed, "the main window is not maximized")
+        self.assertEqual(main.show_command, SW_SHOWMAXIMIZED)
         self.assertEqual(program.application().text, CAPTION)

@@ -4,12 +4,17 @@ import os
 import re
 import unittest
 
-from desktop import (SCREEN_HEIGHT, SCREEN_WIDTH, DesktopTestCase, Program, active_window, centred_frame,
-                     client_rect, close_button_centre, drag, frame_extents, frame_rect, settled_frame, wait_for,
-                     window_property, window_text_property, xdotool)
+from common.processes import wait_for
+from common.window_layout import CAPTION
+from common.x_windows import (SCREEN_HEIGHT, SCREEN_WIDTH, active_window, centred_frame, client_rect,
+                              close_button_centre, drag, frame_rect, settled_frame, window_property,
+                              window_text_property, xdotool)
+from program import Program
+from testcase import DesktopTestCase
 
 CLIENT_SIZE = (520, 204)
-ICON_XPM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shell", "resources", "kelvaron.xpm")
+ICON_XPM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shell", "resources",
+                        "kelvaron.xpm")
 
 
 def xpm_as_argb(path):
@@ -31,7 +36,7 @@ class WindowTest(DesktopTestCase):
         program = self.launch("2024-08-02 16:30:00")
         window = program.window
         self.assertEqual(program.visible_windows(), [window], "the program shows exactly one window")
-        self.assertEqual(window_text_property(window, "_NET_WM_NAME"), "Kelvaron")
+        self.assertEqual(window_text_property(window, "_NET_WM_NAME"), CAPTION)
         self.assertEqual(window_property(window, "WM_CLASS"), '"kelvaron", "kelvaron"')
         # The task bar's and the switcher's icon: the program's own, pixel for pixel.
         icon = [int(value) for value in window_property(window, "_NET_WM_ICON", "32c").split(",")]
@@ -50,16 +55,11 @@ class WindowTest(DesktopTestCase):
         program = Program(self.desktop, self.binary, "2024-08-02 16:30:00").start()
         self.addCleanup(program.stop)
 
-        def framed_at_the_centre():
-            program.check_running()
-            windows = program.visible_windows()
-            if len(windows) != 1 or frame_extents(windows[0]) is None:
-                return None
-            frame = frame_rect(windows[0])
-            centred = (frame.x, frame.y) == ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2)
-            return windows[0] if centred else None
+        def at_the_centre(window):
+            frame = frame_rect(window)
+            return (frame.x, frame.y) == ((SCREEN_WIDTH - frame.width) // 2, (SCREEN_HEIGHT - frame.height) // 2)
 
-        window = wait_for(framed_at_the_centre, 30, "the window framed at the centre", interval=0.005)
+        window = program.wait_for_window(until=at_the_centre, labels=False, interval=0.005)
         xdotool("windowmove", window, 100, 80)
         wait_for(lambda: settled_frame(window).x < 200, 10, "the window to move")
         frame = settled_frame(window)
@@ -71,12 +71,7 @@ class WindowTest(DesktopTestCase):
         program = Program(self.desktop, self.binary, "2024-08-02 16:30:00").start()
         self.addCleanup(program.stop)
 
-        def framed():
-            program.check_running()
-            windows = program.visible_windows()
-            return windows[0] if len(windows) == 1 and frame_extents(windows[0]) is not None else None
-
-        window = wait_for(framed, 30, "the window framed", interval=0.001)
+        window = program.wait_for_window(labels=False, interval=0.001)
         xdotool("windowmove", window, 100, 80)
         wait_for(lambda: frame_rect(window).x < 200, 10, "the window to move")
         frame = settled_frame(window)

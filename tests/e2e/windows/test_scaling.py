@@ -9,7 +9,8 @@ window system's own font for the face.
 
 import math
 
-from wine_desktop import CONTROLS, WineTestCase
+from common.window_layout import CONTROLS
+from wine_desktop import WineTestCase
 
 
 def mul_div(number, numerator, denominator):

@@ -16,8 +16,12 @@ import statistics
 import sys
 import time
 
-import wine_desktop
-from desktop import frame_rect, screenshot, wait_for
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import wine_desktop  # noqa: E402
+from common.pictures import screenshot  # noqa: E402
+from common.processes import wait_for  # noqa: E402
+from common.x_windows import frame_rect, window_property  # noqa: E402
 
 STARTS = 7
 SETTLE_SECONDS = 5
@@ -45,7 +49,7 @@ def main(argv):
         main_window = program.main()
         if picture:
             # Wine draws the client area, openbox the frame: the picture once both are on screen.
-            wait_for(lambda: wine_desktop.window_property(main_window.x11, "_NET_FRAME_EXTENTS"), 10,
+            wait_for(lambda: window_property(main_window.x11, "_NET_FRAME_EXTENTS"), 10,
                      "openbox to frame the window")
             time.sleep(1)
             screenshot(frame_rect(main_window.x11), picture)

@@ -14,12 +14,14 @@ import os
 import shutil
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 import zoneinfo
 
-from desktop import TIMEZONE, DesktopTestCase, Program, epoch_of, wait_for
+from common.processes import wait_for
+from common.readings import TIMEZONE
+from program import Program
+from testcase import DesktopTestCase
 
 SHOWN_TEXTS = ("yearstext", "clocktext", "weekstext", "greetingtext")
 ZONEINFO = "/usr/share/zoneinfo"
@@ -60,9 +62,9 @@ class SteppedClockProgram(Program):
         env.update({"FAKETIME_TIMESTAMP_FILE": self.clock_file, "FAKETIME_NO_CACHE": "1"})
         return env
 
-    def start(self):
+    def start(self, log_name=None):
         self.started = time.time()
-        return super().start()
+        return super().start(log_name)
 
     def _write_offset(self, offset):
         with open(self.clock_file, "w", encoding="ascii") as file:

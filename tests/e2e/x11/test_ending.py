@@ -10,7 +10,7 @@ import signal
 import time
 import unittest
 
-from desktop import DesktopTestCase
+from testcase import DesktopTestCase
 
 TRIALS = 4
 

@@ -4,7 +4,8 @@ import math
 import time
 import unittest
 
-from desktop import DesktopTestCase, local_reading
+from common.readings import local_reading
+from testcase import DesktopTestCase
 
 # Ten seconds before a minute's turn: the window is up a second or two later,
 # and the readings go on until a few seconds past the turn.

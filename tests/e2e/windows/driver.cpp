@@ -18,6 +18,8 @@
 //   endsession HWND       sends WM_QUERYENDSESSION, then WM_ENDSESSION with
 //                         the answer; answers the answer
 //   wait-exit MS          waits for the program's end; answers its exit code
+//   processor-time        the processor time the program has used, in ms
+//   foreground            the foreground window (of any program)
 //   kill                  ends the program at once
 //   memory                the program's working set and private bytes
 //   screen                the screen's resolution and metrics
@@ -122,6 +124,9 @@ RECT client_on_screen(HWND window) {
 std::string describe(HWND window) {
   RECT frame{};
   GetWindowRect(window, &frame);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
   std::ostringstream out;
   out << "{\"hwnd\": " << reinterpret_cast<UINT_PTR>(window) << ", \"class\": " << quoted(utf8(class_of(window)))
       << ", \"text\": " << quoted(utf8(text_of(window)))
@@ -131,7 +136,8 @@ std::string describe(HWND window) {
       << ", \"exstyle\": " << GetWindowLongW(window, GWL_EXSTYLE)
       << ", \"visible\": " << (IsWindowVisible(window) ? "true" : "false")
       << ", \"iconic\": " << (IsIconic(window) ? "true" : "false")
-      << ", \"zoomed\": " << (IsZoomed(window) ? "true" : "false") << ", \"rect\": " << rect(frame) << ", \"client\": "
+      << ", \"zoomed\": " << (IsZoomed(window) ? "true" : "false") << ", \"show_command\": " << placement.showCmd
+      << ", \"placement_flags\": " << placement.flags << ", \"rect\": " << rect(frame) << ", \"client\": "
       << rect(client_on_screen(window))
       // Wine's own property: the X11 window it made for a top-level window.
       << ", \"x11\": " << reinterpret_cast<UINT_PTR>(GetPropW(window, L"__wine_x11_whole_window")) << "}";
@@ -222,6 +228,14 @@ std::string wait_visible(const std::string& window_class, DWORD timeout) {
   }
 }
 
+// The processor time the program has used so far, user and kernel, in milliseconds.
+std::string processor_time() {
+  FILETIME created{}, ended{}, kernel{}, user{};
+  if (!GetProcessTimes(program.hProcess, &created, &ended, &kernel, &user)) return last_error("GetProcessTimes");
+  const auto ticks = [](FILETIME time) { return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime; };
+  return "{\"ms\": " + std::to_string((ticks(kernel) + ticks(user)) / 10'000) + "}";  // 100 ns ticks
+}
+
 void forget_program() {
   CloseHandle(program.hThread);
   CloseHandle(program.hProcess);
@@ -299,6 +313,9 @@ std::string run(const std::string& line) {
     in >> window_class >> timeout;
     return wait_visible(window_class, timeout);
   }
+  if (command == "processor-time") return processor_time();
+  if (command == "foreground")
+    return "{\"hwnd\": " + std::to_string(reinterpret_cast<UINT_PTR>(GetForegroundWindow())) + "}";
   if (command == "windows") return windows();
   if (command == "window") return describe(window_argument(in));
   if (command == "text") return "{\"text\": " + quoted(utf8(text_of(window_argument(in)))) + "}";

@@ -4,7 +4,10 @@ import math
 import os
 import unittest
 
-from desktop import HEADING, DesktopTestCase, Rect, centred_frame, client_rect, pixels, screenshot
+from common.pictures import pixels, screenshot
+from common.window_layout import HEADING
+from common.x_windows import Rect, centred_frame, client_rect
+from testcase import DesktopTestCase
 
 # Shown in the window; the fifth text is the minimized caption.
 SHOWN_TEXTS = ("yearstext", "weekstext", "greetingtext", "clocktext")

@@ -9,15 +9,18 @@ Otherwise each TEST (a unittest name: test_window, test_window.WindowTest ...)
 runs with the prefix PREFIX, the program KELVARON_EXE and the driver
 DRIVER_EXE; the texts are compared with KELVARON_REPLAY, the Linux tool, and
 those comparisons are skipped when it is missing. Without a TEST all run.
+The logs of a failed run (the driver's and the program's output, the
+desktop's servers) are kept in KELVARON_E2E_KEEP_LOGS if set.
 """
 
 import os
-import subprocess
 import sys
 
-import wine_desktop
-
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+
+import wine_desktop  # noqa: E402
+from common.processes import run_suite  # noqa: E402
 
 
 def main(argv):
@@ -36,17 +39,8 @@ def main(argv):
     os.environ["KELVARON_EXE"] = os.path.abspath(program)
     os.environ["KELVARON_DRIVER_EXE"] = os.path.abspath(driver)
     os.environ["KELVARON_REPLAY_BIN"] = os.path.abspath(replay)
-    os.environ["PYTHONPATH"] = os.pathsep.join(filter(None, [HERE, os.environ.get("PYTHONPATH")]))
-    os.environ["PYTHONUNBUFFERED"] = "1"
-    unittest = ["/usr/bin/python3", "-m", "unittest"]
-    unittest += ["-v", *tests] if tests else ["discover", "-v", "-s", HERE, "-p", "test_*.py", "-t", HERE]
-    # Whatever Wine leaves behind comes to this process, which ends and reaps it.
-    wine_desktop.become_subreaper()
-    session = subprocess.Popen(unittest, cwd=HERE)
-    try:
-        return session.wait()
-    finally:
-        wine_desktop.end_orphans()
+    # Whatever Wine leaves behind comes to run_suite, which ends and reaps it.
+    return run_suite(HERE, tests, logs=os.environ.get("KELVARON_E2E_KEEP_LOGS"))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 """A private desktop with Wine for end-to-end tests of kelvaron.exe.
 
 WineDesktop starts an Xvfb server of its own with openbox on it (as the Linux
-end-to-end tests do, whose helpers this module shares). Driver runs
+end-to-end tests do, with the helpers of ../common). Driver runs
 kelvaron-driver.exe under Wine on that desktop: it starts kelvaron.exe and
 reads and works its windows through the Win32 API, one command at a time.
 The program's clock is set with libfaketime, preloaded into every Wine
@@ -22,42 +22,28 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
 
+from common.processes import end, find_libfaketime, spawn, wait_for
+from common.readings import TIMEZONE, Replay, Timeline, epoch_of, local_reading
+from common.window_layout import ANSWER_KEYS, CONTROLS
+from common.x_desktop import XDesktop
+from common.x_windows import root_property, window_property, window_text_property
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-
-from desktop import (TIMEZONE, Desktop, Replay, Timeline, _end, become_subreaper, end_orphans,  # noqa: E402
-                     epoch_of, local_reading, root_property, run, spawn, wait_for, window_property,
-                     window_text_property)
-
 WINE_RUN = os.path.join(HERE, "wine-run")
-HEADING = "Wie alt ist Mirtu jetzt eigentlich schon?"
-CAPTION = "Kelvaron"
-
-# The controls by their place in the client area at 96 dpi, and the display
-# text each shows.
-CONTROLS = (
-    ("StaticText1", 24, 16, None),
-    ("Label1", 24, 48, "yearstext"),
-    ("Label3", 24, 88, "weekstext"),
-    ("Label4", 48, 120, "greetingtext"),
-    ("Label2", 24, 160, "clocktext"),
-)
 
 SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE, SC_RESTORE = 0xF020, 0xF030, 0xF060, 0xF120
 
 
 def libfaketime():
     """The path of libfaketime for this machine's own architecture."""
-    listed = subprocess.run(["dpkg", "-L", "libfaketime"], capture_output=True, text=True).stdout.split()
-    found = [path for path in listed if path.endswith("/faketime/libfaketime.so.1")]
-    if not found:
+    found = find_libfaketime()
+    if found is None:
         raise RuntimeError("libfaketime is missing: install the package libfaketime")
-    return found[0]
+    return found
 
 
 def wine_environment(prefix):
@@ -106,8 +92,21 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class WineDesktop(Desktop):
-    """Xvfb and openbox on a display of their own; no accessibility bus, Wine has none."""
+class WineDesktop(XDesktop):
+    """Xvfb and openbox on a display of their own; no accessibility bus, Wine has none.
+
+    Without a window manager (`window_manager` false) no one but Wine and the
+    program changes a window's state: what the program asked for stays.
+    """
+
+    def __init__(self, window_manager=True):
+        super().__init__()
+        self.window_manager = window_manager
+
+    def _start_servers(self):
+        self._start_x_server()
+        if self.window_manager:
+            self._start_window_manager()
 
     # On a machine shared with other X servers, openbox now and then cannot
     # open the display that Xvfb has just named; a second desktop is tried
@@ -115,30 +114,23 @@ class WineDesktop(Desktop):
     ATTEMPTS = 2
 
     def start(self):
-        become_subreaper()
         for attempt in range(1, self.ATTEMPTS + 1):
-            self.directory = tempfile.mkdtemp(prefix="kelvaron-wine-e2e-")
             try:
-                self._start_x_server()
-                self._start_window_manager()
-                return self
+                return super().start()
             except AssertionError:
-                self._report_failed_start()
-                self.stop()
                 if attempt == self.ATTEMPTS:
                     raise
-            except BaseException:
-                self.stop()
-                raise
 
-    def _report_failed_start(self):
+    def _report_failed_start(self, error):
+        if not isinstance(error, AssertionError):
+            return
         number = (self.display or ":?")[1:]
         server = self._children[0] if self._children else None
         print(f"note: the desktop on {self.display} did not start: Xvfb "
               f"{'runs' if server and server.poll() is None else 'ended'}, its socket "
               f"{'is there' if os.path.exists(f'/tmp/.X11-unix/X{number}') else 'is missing'}", file=sys.stderr)
         for log in ("xvfb.log", "openbox.log"):
-            with open(os.path.join(self.directory, log), errors="replace") as text:
+            with open(self.log_path(log), errors="replace") as text:
                 print(f"{log}:\n{text.read()}", file=sys.stderr)
 
 
@@ -155,7 +147,7 @@ class Driver:
         self.environment["DISPLAY"] = desktop.display
         self.faketime_file = os.path.join(desktop.directory, "faketime")
         self.set_clock_offset(0)
-        self.log_path = os.path.join(desktop.directory, "driver.log")
+        self.log_path = desktop.log_path("driver.log")
         subprocess.run(["wineserver", "-k"], env=self.environment, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=self.environment, stderr=subprocess.DEVNULL, timeout=30)
         set_logpixels(prefix, dpi)
@@ -208,7 +200,7 @@ class Driver:
             try:
                 self.process.wait(20)
             except subprocess.TimeoutExpired:
-                _end(self.process)
+                end(self.process)
         subprocess.run(["wineserver", "-k"], env=self.environment, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=self.environment, stderr=subprocess.DEVNULL, timeout=30)
 
@@ -239,13 +231,86 @@ class Program:
         mode = "-" if show_mode is None else str(show_mode)
         self.pid = driver(f"start {mode} {windows_path(executable)}")["pid"]
         self.exit_code = None
+        self._clock_line = None
 
     def faked(self, real_epoch=None):
         return (time.time() if real_epoch is None else real_epoch) + self.offset
 
-    def wait_visible(self, window_class="TForm1", timeout=30):
-        """Waits until a window of `window_class` is visible; returns the milliseconds since the start."""
-        return self.driver(f"wait-visible {window_class} {timeout * 1000}", timeout + 10)["ms"]
+    def wait_visible(self, window_class="TForm1", timeout=120):
+        """Waits until a window of `window_class` is visible; returns the milliseconds since the start.
+
+        Fails at once when the program ends. A start under Wine spends most of
+        its time in Wine's own processes, not in the program's, so its
+        progress cannot be read off the program: the bound is a generous one,
+        which only a program that never shows the window reaches.
+        """
+        milliseconds = self.driver(f"wait-visible {window_class} {timeout * 1000}", timeout + 10)["ms"]
+        self.clock_line()  # found while the program surely runs: the wait for its end reads it
+        return milliseconds
+
+    # Ticks a change the program makes at its next tick may take to show:
+    # the tick under way, the next one, and one for a change that lands just
+    # after a tick.
+    NEXT_TICK = 3
+
+    # Seconds the clock line may stand still before a wait counted in ticks
+    # gives up: the program has stopped ticking.
+    STANDSTILL_SECONDS = 60
+
+    def within_ticks(self, condition, what, ticks=NEXT_TICK, interval=0.05):
+        """Polls `condition` until it returns something true, and returns that.
+
+        The deadline is counted in the program's own ticks, read off its clock
+        line: a loaded machine delays them together with what the test waits
+        for. Fails naming `what` (a string, or a function of the last value)
+        once the clock line has changed `ticks` times while `condition` was
+        false, or has stood still for STANDSTILL_SECONDS.
+        """
+        clock_line = self.clock_line()
+        changes = [self.text(clock_line)]
+        standing_since = [time.monotonic()]
+
+        def describe(value):
+            return what(value) if callable(what) else what
+
+        def check():
+            # The clock line first: a false condition read after it counts against that tick.
+            shown = self.text(clock_line)
+            value = condition()
+            if shown != changes[-1]:
+                changes.append(shown)
+                standing_since[0] = time.monotonic()
+            if value:
+                return value
+            if len(changes) > ticks:
+                raise AssertionError(f"{ticks} ticks went by ({changes[0]!r} to {changes[-1]!r}) "
+                                     f"without {describe(value)}")
+            if time.monotonic() - standing_since[0] > self.STANDSTILL_SECONDS:
+                raise AssertionError(f"the clock line stood still at {changes[-1]!r} for {self.STANDSTILL_SECONDS} s "
+                                     f"without {describe(value)}")
+            return None
+
+        return wait_for(check, math.inf, describe, interval=interval)
+
+    def clock_line(self):
+        """The clock line's control (Label2): the lowest of the main window's, at any scale."""
+        if self._clock_line is None:
+            self._clock_line = max(self.main().children, key=lambda control: control.client[1]).hwnd
+        return self._clock_line
+
+    def settled(self, hwnd, state, what, readings=3, interval=0.1):
+        """The window `hwnd` once `state(window)` (something comparable: the fields a check reads)
+        has come out the same `readings` times in a row, `interval` seconds apart; returns the window."""
+        seen = []
+
+        def same():
+            window = self.window(hwnd)
+            seen.append((state(window), window))
+            last = [reading for reading, _ in seen[-readings:]]
+            return window if len(last) == readings and all(reading == last[0] for reading in last) else None
+
+        return self.within_ticks(same, lambda _: f"{what} to settle; last {[reading for reading, _ in seen[-3:]]}",
+                                 interval=interval)
 
     def windows_list(self):
         """The program's top-level windows."""
@@ -310,8 +375,19 @@ class Program:
     def close(self, hwnd):
         self.driver(f"close {hwnd}")
 
-    def wait_exit(self, timeout=15):
-        self.exit_code = self.driver(f"wait-exit {timeout * 1000}", timeout + 10)["exit"]
+    def wait_exit(self):
+        """Waits for the program's end and returns its exit code; fails once the program has ticked
+        on as if nothing had happened (NEXT_TICK times), or stopped ticking without ending."""
+
+        def ended():
+            try:
+                return self.driver("wait-exit 100")
+            except DriverError as error:
+                if "still runs" in str(error):
+                    return None
+                raise
+
+        self.exit_code = self.within_ticks(ended, "the program to end")["exit"]
         return self.exit_code
 
     def stop(self):
@@ -326,6 +402,7 @@ class WineTestCase(unittest.TestCase):
     """Runs kelvaron.exe under Wine on the module's desktop, with one driver for the module."""
 
     dpi = 96  # the screen's resolution
+    window_manager = True  # openbox on the desktop
 
     @classmethod
     def setUpClass(cls):
@@ -333,7 +410,7 @@ class WineTestCase(unittest.TestCase):
             if name not in os.environ:
                 raise RuntimeError(f"{name} is not set: start the tests through run_windows_e2e.py")
         cls.executable = os.environ["KELVARON_EXE"]
-        cls.desktop = WineDesktop().start()
+        cls.desktop = WineDesktop(cls.window_manager).start()
         cls.addClassCleanup(cls.desktop.stop)
         cls.driver = Driver(cls.desktop, os.environ["KELVARON_DRIVER_EXE"], os.environ["KELVARON_WINEPREFIX"],
                             cls.dpi)
@@ -367,7 +444,7 @@ class WineTestCase(unittest.TestCase):
         """Checks that `shown` are the texts of a tick between the last second before `before` and `after`."""
         seconds = range(math.floor(program.faked(before)) - 1, math.floor(program.faked(after)) + 1)
         candidates = [answer for second in seconds for answer in timeline.answers.get(second, ())]
-        wanted = {name: key for name, _, _, key in CONTROLS if key}
+        wanted = ANSWER_KEYS
         for answer in candidates:
             if all(shown[name] == answer[key] for name, key in wanted.items()):
                 return answer

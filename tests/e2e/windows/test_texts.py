@@ -5,7 +5,8 @@ trailing blanks included, must arrive as the same characters the Linux tool
 writes.
 """
 
-from wine_desktop import CAPTION, HEADING, WineTestCase
+from common.window_layout import CAPTION, HEADING
+from wine_desktop import WineTestCase
 
 # name, local clock reading at the start, what is special there
 INSTANTS = (

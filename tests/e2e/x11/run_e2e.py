@@ -6,16 +6,17 @@ usage: run_e2e.py KELVARON KELVARON_REPLAY [TEST ...]
 KELVARON and KELVARON_REPLAY are the paths of the two binaries; each TEST is a
 unittest name (test_window, test_window.WindowTest, ...); without one, all
 tests run, one after the other. Set KELVARON_SCREENSHOT to a path to keep a
-picture of the window on a birthday.
+picture of the window on a birthday. The logs of a failed run (the program's
+output, the desktop's servers) are kept in KELVARON_E2E_KEEP_LOGS if set.
 """
 
 import os
-import subprocess
 import sys
 
-import desktop
-
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+
+from common.processes import run_suite  # noqa: E402
 
 
 def main(argv):
@@ -32,18 +33,8 @@ def main(argv):
     os.environ["KELVARON_E2E_PRIVATE_BUS"] = "1"
     if os.environ.get("KELVARON_SCREENSHOT"):
         os.environ["KELVARON_SCREENSHOT"] = os.path.abspath(os.environ["KELVARON_SCREENSHOT"])
-    os.environ["PYTHONPATH"] = os.pathsep.join(filter(None, [HERE, os.environ.get("PYTHONPATH")]))
-    os.environ["PYTHONUNBUFFERED"] = "1"
-    unittest = ["/usr/bin/python3", "-m", "unittest"]
-    unittest += ["-v", *tests] if tests else ["discover", "-v", "-s", HERE, "-p", "test_*.py", "-t", HERE]
-    # Whatever the session leaves behind (dbus-run-session does not wait for
-    # its bus daemon) comes to this process, which ends and reaps it.
-    desktop.become_subreaper()
-    session = subprocess.Popen(["dbus-run-session", "--", *unittest], cwd=HERE)
-    try:
-        return session.wait()
-    finally:
-        desktop.end_orphans()
+    # dbus-run-session does not wait for its bus daemon; run_suite ends and reaps it.
+    return run_suite(HERE, tests, wrapper=["dbus-run-session", "--"], logs=os.environ.get("KELVARON_E2E_KEEP_LOGS"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,108 @@
+"""A private X desktop: an Xvfb server of its own with openbox on it.
+
+Both suites run their program on one; the Linux one adds the accessibility
+bus (x11/desktop.py), the Windows one runs Wine on it (windows/wine_desktop.py).
+"""
+
+import itertools
+import os
+import shutil
+import subprocess
+import tempfile
+
+from common.processes import become_subreaper, end, end_orphans, log_path, spawn, wait_for
+from common.x_windows import SCREEN_HEIGHT, SCREEN_WIDTH, root_property
+
+OPENBOX_DEFAULT_CONFIG = "/etc/xdg/openbox/rc.xml"
+
+
+class XDesktop:
+    """Xvfb and openbox on a display of their own; its servers' logs go to the run's log folder."""
+
+    _started = itertools.count(1)
+
+    def __init__(self):
+        self.display = None
+        self.directory = None
+        self._children = []
+        # The logs of a process's first desktop have plain names, those of any later one a prefix.
+        number = next(XDesktop._started)
+        self._log_prefix = "" if number == 1 else f"desktop-{number}-"
+
+    def start(self):
+        become_subreaper()
+        self.directory = tempfile.mkdtemp(prefix="kelvaron-e2e-")
+        try:
+            self._start_servers()
+        except BaseException as error:
+            self._report_failed_start(error)
+            self.stop()
+            raise
+        return self
+
+    def _report_failed_start(self, error):
+        """Called with the servers still as they were when starting them failed with `error`."""
+
+    def _start_servers(self):
+        self._start_x_server()
+        self._start_window_manager()
+
+    def stop(self):
+        for child in reversed(self._children):
+            end(child)
+        self._children.clear()
+        end_orphans()
+        if self.directory:
+            shutil.rmtree(self.directory, ignore_errors=True)
+
+    def log_path(self, name):
+        """Where the log `name` of this desktop goes."""
+        return log_path(self._log_prefix + name, self.directory)
+
+    def _log(self, name):
+        return open(self.log_path(name), "wb")
+
+    def _start_x_server(self):
+        read_end, write_end = os.pipe()
+        try:
+            with self._log("xvfb.log") as log:
+                self._children.append(
+                    spawn(
+                        ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                         f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-dpi", "96", "-nolisten", "tcp"],
+                        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log))
+            os.close(write_end)
+            write_end = None
+            number = b""
+            while not number.endswith(b"\n"):
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb ended before it named its display")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.display = ":" + number.decode().strip()
+        # Everything from here on, this process included (xdotool, libwnck,
+        # AT-SPI), talks to this display only.
+        os.environ["DISPLAY"] = self.display
+
+    def _start_window_manager(self):
+        # openbox's own placement centres a new window on an empty desktop;
+        # switched off, a window is centred only if the program centres it.
+        with open(OPENBOX_DEFAULT_CONFIG, encoding="utf-8") as source:
+            config = source.read()
+        if "<center>yes</center>" not in config:
+            raise RuntimeError(f"{OPENBOX_DEFAULT_CONFIG} has no <center>yes</center> to switch off")
+        config_path = os.path.join(self.directory, "openbox-rc.xml")
+        with open(config_path, "w", encoding="utf-8") as target:
+            target.write(config.replace("<center>yes</center>", "<center>no</center>", 1))
+        with self._log("openbox.log") as log:
+            self._children.append(spawn(["openbox", "--sm-disable", "--config-file", config_path],
+                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log))
+        wait_for(self._window_manager_ready, 20, "openbox to set _NET_SUPPORTING_WM_CHECK")
+
+    def _window_manager_ready(self):
+        check = root_property("_NET_SUPPORTING_WM_CHECK")
+        return check is not None and "window id #" in check
