@@ -186,6 +186,11 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ENDSESSION:
       if (wparam != 0) Terminate();
       return 0;
+    case WM_TIMECHANGE:
+    case WM_SETTINGCHANGE:
+      // Rare, and the zone changes with either; its lParam names no zone change reliably.
+      if (OnTimeSettingsChange) OnTimeSettingsChange(this);
+      break;
     default:
       break;
   }

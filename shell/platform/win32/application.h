@@ -50,6 +50,10 @@ class TApplication : public TObject, public Win32Window {
   TNotifyEvent OnMinimize;
   TNotifyEvent OnRestore;
 
+  // Called when the system says that its time, its time zone or a setting
+  // changed (WM_TIMECHANGE, WM_SETTINGCHANGE): the zone's rules may be others.
+  TNotifyEvent OnTimeSettingsChange;
+
   // The application window's text, which the task-bar entry shows. Setting
   // the title already shown changes nothing.
   std::wstring Title() const;

@@ -214,3 +214,28 @@ TEST_F(Layer, TitleStepShowsTheCompactAgeWhileMinimized) {
 }
 
 }  // namespace
+
+// The system's word that the time, the zone or a setting changed reaches the
+// application, which has the clock read the zone's rules again.
+TEST_F(Layer, TimeAndSettingChangesAreHandedOn) {
+  int handed_on = 0;
+  application->OnTimeSettingsChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, application.get());
+    ++handed_on;
+  };
+  const struct {
+    const char* name;
+    UINT message;
+    const wchar_t* setting;  // WM_SETTINGCHANGE's lParam
+  } rows[] = {
+      {"the time was set", WM_TIMECHANGE, nullptr},
+      {"the regional settings changed", WM_SETTINGCHANGE, L"intl"},
+      {"a setting changed, unnamed", WM_SETTINGCHANGE, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    handed_on = 0;
+    SendMessageW(app, row.message, 0, reinterpret_cast<LPARAM>(row.setting));
+    EXPECT_EQ(handed_on, 1);
+  }
+}
