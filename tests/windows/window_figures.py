@@ -43,19 +43,23 @@ def linux_process_of(executable):
 
 
 def activity(pid):
-    """The context switches of all threads of `pid` so far, and its processor time in ms."""
+    """The context switches and the processor time in ms of all threads of `pid` so far.
+
+    A thread that ends in between takes its figures with it; Wine's threads
+    of an idle program last.
+    """
     switches = 0
-    for status in glob.glob(f"/proc/{pid}/task/*/status"):
+    cpu_ns = 0
+    for task in glob.glob(f"/proc/{pid}/task/*"):
         try:
-            with open(status) as fields:
+            with open(f"{task}/status") as fields:
                 switches += sum(int(line.split()[1]) for line in fields
                                 if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")))
+            with open(f"{task}/schedstat") as schedstat:
+                cpu_ns += int(schedstat.read().split()[0])  # time on a processor, ns
         except OSError:
             pass  # a thread that ended
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    ticks = int(fields[11]) + int(fields[12])  # utime and stime
-    return switches, ticks * 1000 / os.sysconf("SC_CLK_TCK")
+    return switches, cpu_ns / 1e6
 
 
 def idle_beside_one_window(driver, program_path, one_window_path):
@@ -76,7 +80,7 @@ def idle_beside_one_window(driver, program_path, one_window_path):
     finally:
         _end(one_window)
     figures = {name: {"context_switches_per_second": round((after[name][0] - before[name][0]) / IDLE_SECONDS, 1),
-                      "cpu_ms": round(after[name][1] - before[name][1])} for name in pids}
+                      "cpu_ms": round(after[name][1] - before[name][1], 1)} for name in pids}
     ours, least = figures["kelvaron.exe"], figures["one_window.exe"]
     figures["seconds"] = IDLE_SECONDS
     figures["ratio"] = {
