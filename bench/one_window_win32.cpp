@@ -41,8 +41,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show_mode) {
   window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   window_class.lpszClassName = L"OneWindow";
   RegisterClassW(&window_class);
-  const HWND window = CreateWindowW(L"OneWindow", L"One window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    320, 120, nullptr, nullptr, instance, nullptr);
+  const HWND window = CreateWindowW(L"OneWindow", L"One window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 320,
+                                    120, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
   ShowWindow(window, show_mode);
   SetTimer(window, 1, 1000, nullptr);

@@ -1,12 +1,11 @@
 // The zone's rules on Windows, kept for a local year: read again when the
 // local year changes (New Year's hours, a clock set to another year) and
 // when the zone changed, and not at every reading.
-#include "age/year_rules_win32.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "age/year_rules_win32.h"
 #include "tests/age/reading.h"
 
 namespace kelvaron {
@@ -71,7 +70,9 @@ TEST_F(YearRulesTest, TheRulesOfTheLocalYearAreReadOnceForThatYear) {
       {"the first reading reads its year's rules", utc(2024, 8, 2, 12, 0), {2024, 8, 2, 13, 0, 0, 0}, {2024}},
       {"a later reading that year reads none", utc(2024, 8, 2, 12, 1), {2024, 8, 2, 13, 1, 0, 0}, {}},
       {"New Year's Eve, 2024 in UTC and locally", utc(2024, 12, 31, 22, 30), {2024, 12, 31, 23, 30, 0, 0}, {}},
-      {"New Year's Eve in UTC, 2025 locally: 2025's rules", utc(2024, 12, 31, 23, 30), {2025, 1, 1, 1, 30, 0, 0},
+      {"New Year's Eve in UTC, 2025 locally: 2025's rules",
+       utc(2024, 12, 31, 23, 30),
+       {2025, 1, 1, 1, 30, 0, 0},
        {2025}},
       {"2025 in UTC too, rules kept", utc(2025, 1, 1, 0, 30), {2025, 1, 1, 2, 30, 0, 0}, {}},
       {"a clock set back a year reads that year's rules", utc(2024, 8, 2, 12, 0), {2024, 8, 2, 13, 0, 0, 0}, {2024}},

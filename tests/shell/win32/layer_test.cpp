@@ -239,3 +239,35 @@ TEST_F(Layer, TimeAndSettingChangesAreHandedOn) {
     EXPECT_EQ(handed_on, 1);
   }
 }
+
+// The side of the square icon `icon`, in pixels; 0 without one.
+int icon_size(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+HICON icon_of(HWND window, WPARAM kind) { return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0)); }
+
+// The application window (the task-bar entry) and the main window carry the
+// icon large and small at the sizes of their monitor's scale, and take the
+// sizes of the new scale when the window is told it changed.
+TEST_F(Layer, IconsComeAtTheSizesOfTheMonitorsScale) {
+  const UINT start_dpi = GetDpiForWindow(form);
+  for (const UINT dpi : {start_dpi, 144U, 192U}) {
+    for (const HWND window : {app, form}) {
+      SCOPED_TRACE(testing::Message() << dpi << " dpi, " << (window == app ? "application window" : "main window"));
+      if (dpi != start_dpi) {
+        RECT place;
+        GetWindowRect(window, &place);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
+      }
+      EXPECT_EQ(icon_size(icon_of(window, ICON_BIG)), GetSystemMetricsForDpi(SM_CXICON, dpi));
+      EXPECT_EQ(icon_size(icon_of(window, ICON_SMALL)), GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    }
+  }
+}
