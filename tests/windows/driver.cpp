@@ -20,7 +20,8 @@
 //   wait-exit MS          waits for the program's end; answers its exit code
 //   kill                  ends the program at once
 //   memory                the program's working set and private bytes
-//   screen                the screen's resolution and metrics
+//   screen                the screen's resolution and metrics, and whether
+//                         the system is Wine
 //   digit-height H FACE   the height of the digit "0" in the font FACE of
 //                         height H (as CreateFont takes it) on the screen
 //   quit                  ends the driver (and a program still running)
@@ -119,6 +120,23 @@ RECT client_on_screen(HWND window) {
   return client;
 }
 
+// The DPI awareness the window was created with, which the program's
+// manifest sets for the whole process.
+const char* dpi_awareness(HWND window) {
+  const DPI_AWARENESS_CONTEXT context = GetWindowDpiAwarenessContext(window);
+  if (AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return "per-monitor v2";
+  switch (GetAwarenessFromDpiAwarenessContext(context)) {
+    case DPI_AWARENESS_UNAWARE:
+      return "unaware";
+    case DPI_AWARENESS_SYSTEM_AWARE:
+      return "system";
+    case DPI_AWARENESS_PER_MONITOR_AWARE:
+      return "per-monitor";
+    default:
+      return "invalid";
+  }
+}
+
 std::string describe(HWND window) {
   RECT frame{};
   GetWindowRect(window, &frame);
@@ -131,8 +149,9 @@ std::string describe(HWND window) {
       << ", \"exstyle\": " << GetWindowLongW(window, GWL_EXSTYLE)
       << ", \"visible\": " << (IsWindowVisible(window) ? "true" : "false")
       << ", \"iconic\": " << (IsIconic(window) ? "true" : "false")
-      << ", \"zoomed\": " << (IsZoomed(window) ? "true" : "false") << ", \"rect\": " << rect(frame) << ", \"client\": "
-      << rect(client_on_screen(window))
+      << ", \"zoomed\": " << (IsZoomed(window) ? "true" : "false") << ", \"rect\": " << rect(frame)
+      << ", \"client\": " << rect(client_on_screen(window)) << ", \"dpi_awareness\": "
+      << quoted(dpi_awareness(window))
       // Wine's own property: the X11 window it made for a top-level window.
       << ", \"x11\": " << reinterpret_cast<UINT_PTR>(GetPropW(window, L"__wine_x11_whole_window")) << "}";
   return out.str();
@@ -257,7 +276,8 @@ std::string screen() {
   out << "{\"dpi\": " << dpi << ", \"screen\": [" << GetSystemMetrics(SM_CXSCREEN) << ", "
       << GetSystemMetrics(SM_CYSCREEN) << "], \"virtual\": [" << GetSystemMetrics(SM_XVIRTUALSCREEN) << ", "
       << GetSystemMetrics(SM_YVIRTUALSCREEN) << ", " << GetSystemMetrics(SM_CXVIRTUALSCREEN) << ", "
-      << GetSystemMetrics(SM_CYVIRTUALSCREEN) << "], \"work_area\": " << rect(work) << "}";
+      << GetSystemMetrics(SM_CYVIRTUALSCREEN) << "], \"work_area\": " << rect(work) << ", \"wine\": "
+      << (GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr ? "true" : "false") << "}";
   return out.str();
 }
 

@@ -218,3 +218,20 @@ class WindowTest(WineTestCase):
         box = wait_for(lambda: (boxes() or [None])[0], 10, "an error box")
         self.assertEqual(box.text, minimized_title)
         self.assertIn(error + ".", [child.text for child in box.children])
+
+    def test_system_commands_with_the_systems_own_low_bits_minimize_and_restore(self):
+        # The lowest four bits of WM_SYSCOMMAND are the system's own (a command
+        # from the title bar's buttons or the keyboard may carry some): the
+        # main window minimizes the program with them as without them.
+        program = self.launch("2024-08-02 16:30:00")
+        application, main = program.application().hwnd, program.main().hwnd
+        for low_bits in (0x2, 0xF):
+            with self.subTest(low_bits=low_bits):
+                program.syscommand(main, SC_MINIMIZE | low_bits)
+                self.wait_window(program, application, lambda window: window.iconic,
+                                 "the application window (the task-bar entry) to be minimized")
+                self.assertFalse(program.window(main).visible, "the main window is hidden with its owner")
+                program.syscommand(application, SC_RESTORE | low_bits)
+                self.wait_window(program, main, lambda window: window.visible and not window.iconic,
+                                 "the main window to be shown again")
+                self.assertFalse(program.window(application).iconic)
