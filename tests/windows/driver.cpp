@@ -17,6 +17,9 @@
 //   close HWND            posts WM_CLOSE
 //   endsession HWND       sends WM_QUERYENDSESSION, then WM_ENDSESSION with
 //                         the answer; answers the answer
+//   timechange HWND       sends WM_TIMECHANGE to every top-level window, as
+//                         Windows does whenever the time is set, and answers
+//                         the text of HWND once all have handled it
 //   wait-exit MS          waits for the program's end; answers its exit code
 //   kill                  ends the program at once
 //   memory                the program's working set and private bytes
@@ -342,6 +345,13 @@ std::string run(const std::string& line) {
     // The program may end while it handles WM_ENDSESSION: no answer then.
     SendMessageTimeoutW(window, WM_ENDSESSION, answer != 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
     return "{\"answer\": " + std::to_string(answer) + "}";
+  }
+  if (command == "timechange") {
+    HWND window = window_argument(in);
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(HWND_BROADCAST, WM_TIMECHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored))
+      return last_error("SendMessageTimeoutW(HWND_BROADCAST, WM_TIMECHANGE)");
+    return "{\"text\": " + quoted(utf8(text_of(window))) + "}";
   }
   if (command == "wait-exit") {
     DWORD timeout = 0;

@@ -235,3 +235,24 @@ class WindowTest(WineTestCase):
                 self.wait_window(program, main, lambda window: window.visible and not window.iconic,
                                  "the main window to be shown again")
                 self.assertFalse(program.window(application).iconic)
+
+    def test_a_clock_set_shows_at_once_when_the_system_says_so(self):
+        # Windows sends WM_TIMECHANGE to every top-level window whenever the
+        # time is set (Wine never does; the driver does it here): the clock
+        # line shows the new time once the message is handled, not at the next
+        # tick. Stepped by hours and seconds, so no tick of the old time can
+        # pass for one of the new.
+        program = self.launch("2024-08-02 16:30:00")
+        self.timeline(program, 1)  # skips without kelvaron-replay
+        label = program.controls(program.main())["Label2"].hwnd
+        for step in (5 * 3600 + 17, -(2 * 3600 + 41)):
+            with self.subTest(step=step):
+                program.offset += step
+                self.driver.set_clock_offset(program.offset)
+                before = time.time()
+                text = self.driver(f"timechange {label}")["text"]
+                after = time.time()
+                seconds = range(math.floor(program.faked(before)) - 1, math.floor(program.faked(after)) + 1)
+                readings = [local_reading(second + part) for second in seconds for part in (0.001, 0.999)]
+                allowed = {answer["clocktext"] for answer in self.replay.answers(readings)}
+                self.assertIn(text, allowed, f"the clock line right after WM_TIMECHANGE at {local_reading(program.faked(before))}")

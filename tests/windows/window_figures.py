@@ -63,12 +63,9 @@ def activity(pid):
 
 
 def idle_beside_one_window(driver, program_path, one_window_path):
-    """Starts one_window.exe beside the running kelvaron.exe, both under libfaketime as the driver
-    starts programs, and measures both over the same IDLE_SECONDS once it settled."""
-    environment = dict(driver.environment, LD_PRELOAD=wine_desktop.libfaketime(),
-                       FAKETIME_TIMESTAMP_FILE=driver.faketime_file, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                       NO_FAKE_STAT="1", FAKETIME_CACHE_DURATION="1")
-    one_window = spawn([wine_desktop.WINE_RUN, one_window_path], env=environment)
+    """Starts one_window.exe beside the running kelvaron.exe, both in the environment the driver
+    starts programs in (libfaketime preloaded), and measures both over the same IDLE_SECONDS once it settled."""
+    one_window = spawn([wine_desktop.WINE_RUN, one_window_path], env=driver.faked_environment)
     try:
         pids = {}
         for name, path in (("kelvaron.exe", program_path), ("one_window.exe", one_window_path)):
