@@ -52,21 +52,24 @@ double add_months(double x, int n);
 
 // The local date and wall-clock time of the instant `when`, to the
 // millisecond: day serial + (milliseconds since local midnight) / 86,400,000.
-// Reckoned in the system's time zone as it is at the call, so a changed zone
-// counts from the next call on. Linux: /etc/localtime, or the zone named in
-// TZ (local_clock_posix.cpp); Windows: the system's zone setting, never TZ
-// (local_clock_win32.cpp).
+// Reckoned in the system's time zone. Linux: /etc/localtime, or the zone
+// named in TZ (local_clock_posix.cpp), as it is at the call, so a changed
+// zone counts from the next call on. Windows: the system's zone setting,
+// never TZ (local_clock_win32.cpp); its rules are read once for each local
+// year and kept until forget_time_zone.
 double local_time_value(std::chrono::sys_time<std::chrono::milliseconds> when);
 
 // local_time_value of this instant.
 double current_local_time();
 
-// Makes the next local_time_value read the system's time zone afresh. The C
+// Makes the next local_time_value read the system's time zone afresh: call
+// it when the system says that its time or zone changed. Linux: the C
 // library reads /etc/localtime again only when the file's inode, device or
 // whole-second modification time changed, and so misses a file rewritten in
 // place within the second it was read, or given its old time back. Does
-// nothing while TZ names a zone, and off POSIX systems. Changes TZ for a
-// moment: call it where no other thread reads the environment or the zone.
+// nothing while TZ names a zone. Changes TZ for a moment: call it where no
+// other thread reads the environment or the zone. Windows: drops the kept
+// rules.
 void forget_time_zone();
 
 // The date-time value of a local reading: day serial + ms of the day / 86,400,000.

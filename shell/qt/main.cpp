@@ -35,6 +35,11 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A logout, a service manager's stop or Ctrl+C closes the window as the
+  // user would, and the program ends with 0; also while it starts: a request
+  // that comes until the GUI library is up ends it before the window is made,
+  // a later one at the event loop's first turn.
+  const EndSignals end_signals;
   const std::optional<DisplayChoice> choice =
       choose_display(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
   if (!choice) {
@@ -49,12 +54,12 @@ int main(int argc, char* argv[]) {
   static char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("kelvaron"), nullptr};
   starting_on = &*choice;
   qt_handler = qInstallMessageHandler(on_qt_message);
+  if (end_signals.requested()) return 0;
   QApplication qt(qt_argc, qt_argv);
   starting_on = nullptr;
+  if (end_signals.requested()) return 0;
   fonts.wait();
-  // A logout, a service manager's stop or Ctrl+C closes the window as the
-  // user would, and the program ends with 0.
-  const EndRequests end_requests([] {
+  const EndRequests end_requests(end_signals, [] {
     if (Application != nullptr) Application->Terminate();
   });
   return run_program(platform_show_mode());

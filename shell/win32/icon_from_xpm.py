@@ -3,10 +3,19 @@
 
     icon_from_xpm.py kelvaron.xpm kelvaron.ico
 
-The icon holds the picture at 32 x 32 with 16 colours (4 bits a pixel, the
-XPM's own colours in the palette) and whole-number enlargements for the
-shell's larger views: 64 x 64 with 32-bit colour and 256 x 256 as PNG. Each
-pixel becomes a square block, so the pixel art stays crisp.
+The icon holds the sizes Windows asks for at 100 to 200 % (the small icon
+16, 20, 24, 32; the large one 32, 40, 48, 64; the shell's views up to 256)
+without scaling a picture itself, which would blur the pixel art:
+
+- 32: the picture with 16 colours (4 bits a pixel, the XPM's own colours);
+- 64 and 256 (a PNG): whole-number enlargements, each pixel a square block;
+- 16: the picture halved, each 2 x 2 block taking the colour of the picture
+  that is rarest among its opaque pixels: the details (the hands, the marks,
+  the heart) are the rare colours, and a halving by majority would drop the
+  one-pixel lines; a block is transparent only where all four are;
+- 48 and 24: the 32 and the 16 enlarged by 1.5 by repeating every other
+  pixel, mirrored about the middle so that the picture's symmetry holds. No
+  pixel is blended: each shows one pixel of the art, a square of 1 or 2.
 """
 
 import re
@@ -33,6 +42,35 @@ def read_xpm(path):
 
 def enlarge(rows, factor):
     return [[pixel for pixel in row for _ in range(factor)] for row in rows for _ in range(factor)]
+
+
+def halve(rows):
+    """The picture at half its size: each 2 x 2 block takes its rarest opaque colour, or is transparent."""
+    count = {}
+    for row in rows:
+        for pixel in row:
+            count[pixel] = count.get(pixel, 0) + 1
+    halved = []
+    for y in range(0, len(rows), 2):
+        line = []
+        for x in range(0, len(rows[y]), 2):
+            opaque = [p for p in (rows[y][x], rows[y][x + 1], rows[y + 1][x], rows[y + 1][x + 1]) if p[3]]
+            line.append(min(opaque, key=lambda p: (count[p], p)) if opaque else (0, 0, 0, 0))
+        halved.append(line)
+    return halved
+
+
+def one_and_a_half_map(size):
+    """For each of the 1.5 * `size` places, the pixel of `size` it shows: every other pixel twice,
+    from the edges in, so the left half mirrors the right. `size` is a multiple of 4."""
+    widths = [2 if i % 2 == 0 else 1 for i in range(size // 2)]
+    widths += widths[::-1]
+    return [i for i, width in enumerate(widths) for _ in range(width)]
+
+
+def one_and_a_half(rows):
+    places = one_and_a_half_map(len(rows))
+    return [[rows[y][x] for x in places] for y in places]
 
 
 def mask_rows(rows):
@@ -89,7 +127,10 @@ def main():
     width, height, rows = read_xpm(sys.argv[1])
     if (width, height) != (32, 32):
         raise SystemExit("icon_from_xpm: the picture must be 32 x 32")
-    images = [(32, four_bit(rows)), (64, true_colour(enlarge(rows, 2))), (256, png(enlarge(rows, 8)))]
+    small = halve(rows)
+    images = [(16, true_colour(small)), (24, true_colour(one_and_a_half(small))), (32, four_bit(rows)),
+              (48, true_colour(one_and_a_half(rows))), (64, true_colour(enlarge(rows, 2))),
+              (256, png(enlarge(rows, 8)))]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, (data, colours, bits) in images:

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "age/datetime.h"
 #include "shell/platform/win32/application.h"
 #include "shell/platform/win32/scale.h"
 #include "shell/unit1.h"
@@ -28,6 +29,8 @@ void substitute_fonts() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   substitute_fonts();
   TApplication application;
+  // The clock keeps the zone's rules of the year until the system says they may have changed.
+  application.OnTimeSettingsChange = [](TObject*) { kelvaron::forget_time_zone(); };
   try {
     application.CreateForm(Form1);
   } catch (const std::exception& error) {

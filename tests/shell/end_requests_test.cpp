@@ -38,8 +38,9 @@ TEST(EndRequestsTest, ASecondRequestWhileEndingKillsNothing) {
     SCOPED_TRACE(strsignal(signal_number));
     int taken = 0;
     {
+      const EndSignals recorded;
       QEventLoop loop;
-      const EndRequests requests([&] {
+      const EndRequests requests(recorded, [&] {
         if (++taken == 1)
           raise(signal_number);
         else
@@ -51,6 +52,29 @@ TEST(EndRequestsTest, ASecondRequestWhileEndingKillsNothing) {
     }
     EXPECT_EQ(taken, 2);
     raise(signal_number);
+  }
+}
+
+// A request that comes before there is an event loop to take it (the
+// program is still starting) is recorded, and handed over at the loop's
+// first turn.
+TEST(EndRequestsTest, ARequestBeforeTheEventLoopIsKeptForIt) {
+  const KeptDispositions kept;
+  for (const int signal_number : end_signals) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const EndSignals recorded;
+    EXPECT_FALSE(recorded.requested());
+    raise(signal_number);
+    EXPECT_TRUE(recorded.requested());
+    int taken = 0;
+    QEventLoop loop;
+    const EndRequests requests(recorded, [&] {
+      ++taken;
+      loop.quit();
+    });
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(taken, 1);
   }
 }
 

@@ -4,8 +4,10 @@
     icon_from_xpm_test.py GENERATOR PICTURE.xpm
 
 Decodes each image of the .ico the generator writes (the 4-bit and the 32-bit
-bitmaps with their AND masks, the PNG) and compares it pixel for pixel with
-the picture enlarged by whole numbers.
+bitmaps with their AND masks, the PNG) and checks it against the picture:
+32, 64 and 256 pixel for pixel as whole-number enlargements; 16 as a halving
+that keeps every colour of the picture and invents none; 48 and 24 as the
+32 and the 16 with every pixel shown as a square of 1 or 2, none blended.
 """
 
 import importlib
@@ -77,6 +79,31 @@ def decode_png(data):
     return 32, [[(0, 0, 0, 0) if p[3] == 0 else p for p in row] for row in rows]
 
 
+def check_halved(rows, picture):
+    """Each pixel of `rows` is an opaque colour of its 2 x 2 block of `picture`, transparent only
+    where the whole block is, and every colour of the picture shows (its details are not averaged away)."""
+    for y, row in enumerate(rows):
+        for x, pixel in enumerate(row):
+            block = [picture[2 * y + dy][2 * x + dx] for dy in (0, 1) for dx in (0, 1)]
+            opaque = [p for p in block if p[3]]
+            assert pixel in opaque if opaque else pixel == (0, 0, 0, 0), (x, y, pixel, block)
+    colours = {p for row in picture for p in row}
+    shown = {p for row in rows for p in row}
+    assert colours == shown, "colours lost at 16: %s" % (colours - shown)
+
+
+def check_one_and_a_half(rows, source, places):
+    """`rows` shows each pixel of `source` as a square of 1 or 2 pixels, in order: `places` (the
+    generator's map from a place to the source pixel it shows) runs through every source pixel
+    once or twice, mirrored about the middle."""
+    size = len(source)
+    assert len(places) == len(rows) == size * 3 // 2
+    assert sorted(places) == places and set(places) == set(range(size)), places
+    assert all(places.count(i) in (1, 2) for i in range(size)), places
+    assert all(places[k] + places[-1 - k] == size - 1 for k in range(len(places))), "not mirrored"
+    assert rows == [[source[y][x] for x in places] for y in places], "%d x %d differs" % (len(rows), len(rows))
+
+
 def main():
     generator, picture = sys.argv[1], sys.argv[2]
     module = load(generator)
@@ -89,18 +116,25 @@ def main():
     reserved, kind, count = struct.unpack_from("<HHH", data)
     assert (reserved, kind) == (0, 1)
     seen = []
+    images = {}
     for i in range(count):
         w, h, colours, _, planes, bits, length, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
         size = w or 256
         image = data[offset:offset + length]
         decoded_bits, rows = decode_png(image) if image[:4] == b"\x89PNG" else decode_bitmap(image)
         assert decoded_bits == bits and planes == 1 and len(rows) == size, (size, bits)
-        factor = size // 32
-        expected = [[xpm[y // factor][x // factor] for x in range(size)] for y in range(size)]
-        assert rows == expected, "image %d x %d differs from the picture" % (size, size)
+        if size % 32 == 0:
+            factor = size // 32
+            expected = [[xpm[y // factor][x // factor] for x in range(size)] for y in range(size)]
+            assert rows == expected, "image %d x %d differs from the picture" % (size, size)
+        images[size] = rows
         seen.append((size, bits, colours))
+    sizes = sorted(size for size, _, _ in seen)
+    assert sizes == [16, 24, 32, 48, 64, 256], "Windows' sizes, each once: %s" % sizes
+    check_halved(images[16], xpm)
+    check_one_and_a_half(images[24], images[16], module.one_and_a_half_map(16))
+    check_one_and_a_half(images[48], xpm, module.one_and_a_half_map(32))
     assert (32, 4, 16) in seen, "a 32 x 32 image with 16 colours"
-    assert any(size > 32 for size, _, _ in seen), "larger images for the shell"
     print("icon images:", seen)
 
 

@@ -11,13 +11,15 @@ namespace {
 
 constexpr int end_signals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// The write end of the pipe, for the signal handler.
+// For the signal handler: the write end of the pipe, and whether a request came.
 volatile sig_atomic_t write_end = -1;
+volatile sig_atomic_t request_came = 0;
 
 // Only async-signal-safe calls here: the event loop learns of the signal
-// from a byte in the pipe and does the rest.
+// from a byte in the pipe, code before the loop from the flag.
 extern "C" void on_end_signal(int signal_number) {
   const int saved_errno = errno;
+  request_came = 1;
   const char byte = static_cast<char>(signal_number);
   if (write_end >= 0) {
     const ssize_t written = write(write_end, &byte, 1);
@@ -28,10 +30,9 @@ extern "C" void on_end_signal(int signal_number) {
 
 }  // namespace
 
-EndRequests::EndRequests(std::function<void()> on_request) : on_request_(std::move(on_request)) {
+EndSignals::EndSignals() {
   if (pipe2(pipe_, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for the end signals");
-  notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read);
-  QObject::connect(notifier_, &QSocketNotifier::activated, [this] { drain(); });
+  request_came = 0;
   write_end = pipe_[1];
   struct sigaction action {};
   action.sa_handler = on_end_signal;
@@ -40,17 +41,27 @@ EndRequests::EndRequests(std::function<void()> on_request) : on_request_(std::mo
   for (const int signal_number : end_signals) sigaction(signal_number, &action, nullptr);
 }
 
-EndRequests::~EndRequests() {
+EndSignals::~EndSignals() {
   for (const int signal_number : end_signals) std::signal(signal_number, SIG_IGN);
   write_end = -1;
-  delete notifier_;
   close(pipe_[0]);
   close(pipe_[1]);
 }
 
+bool EndSignals::requested() const { return request_came != 0; }
+
+EndRequests::EndRequests(const EndSignals& recorded, std::function<void()> on_request)
+    : on_request_(std::move(on_request)), read_end_(recorded.pipe_[0]) {
+  // A pipe that already holds a byte is readable at once.
+  notifier_ = new QSocketNotifier(read_end_, QSocketNotifier::Read);
+  QObject::connect(notifier_, &QSocketNotifier::activated, [this] { drain(); });
+}
+
+EndRequests::~EndRequests() { delete notifier_; }
+
 void EndRequests::drain() {
   char bytes[16];
   bool requested = false;
-  while (read(pipe_[0], bytes, sizeof bytes) > 0) requested = true;
+  while (read(read_end_, bytes, sizeof bytes) > 0) requested = true;
   if (requested) on_request_();
 }

@@ -6,15 +6,34 @@
 #include <QSocketNotifier>
 #include <functional>
 
-class EndRequests {
+// Records those signals instead of letting them kill the process. Needs no
+// event loop: made first thing in main, so that a request sent while the
+// program starts (the GUI library takes tenths of a second) ends it with 0
+// as well. One at a time.
+class EndSignals {
  public:
-  // From now on each of those signals calls `on_request` from the event loop
-  // instead of killing the process.
-  explicit EndRequests(std::function<void()> on_request);
+  EndSignals();
   // The program is ending: from now on those signals are ignored. A second
   // request (Ctrl+C pressed twice, a session manager that repeats itself)
   // may come while the process tears down; the first one was granted, and
   // the program ends with the status it was going to end with.
+  ~EndSignals();
+  EndSignals(const EndSignals&) = delete;
+  EndSignals& operator=(const EndSignals&) = delete;
+
+  // Whether a request has come since construction.
+  bool requested() const;
+
+ private:
+  friend class EndRequests;
+  int pipe_[2] = {-1, -1};  // the read and the write end; a byte per request
+};
+
+class EndRequests {
+ public:
+  // From now on each request `recorded` holds calls `on_request` from the
+  // event loop; requests that came before, at the loop's first turn.
+  EndRequests(const EndSignals& recorded, std::function<void()> on_request);
   ~EndRequests();
   EndRequests(const EndRequests&) = delete;
   EndRequests& operator=(const EndRequests&) = delete;
@@ -23,6 +42,6 @@ class EndRequests {
   void drain();
 
   std::function<void()> on_request_;
-  int pipe_[2] = {-1, -1};  // the read and the write end
+  int read_end_;
   QSocketNotifier* notifier_ = nullptr;
 };

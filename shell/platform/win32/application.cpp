@@ -49,6 +49,7 @@ TApplication::TApplication(System system) : system_(system) {
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
   create(0, L"TApplication", default_title().c_str(), application_style, RECT{x, y, x, y}, nullptr);
+  icons_.set(Handle(), window_dpi(Handle()));
   const HMENU menu = GetSystemMenu(Handle(), FALSE);
   for (const UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) DeleteMenu(menu, command, MF_BYCOMMAND);
 }
@@ -186,6 +187,14 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ENDSESSION:
       if (wparam != 0) Terminate();
       return 0;
+    case WM_DPICHANGED:
+      icons_.set(Handle(), HIWORD(wparam));  // never sized: the suggested rectangle is not taken
+      return 0;
+    case WM_TIMECHANGE:
+    case WM_SETTINGCHANGE:
+      // Rare, and the zone changes with either; its lParam names no zone change reliably.
+      if (OnTimeSettingsChange) OnTimeSettingsChange(this);
+      break;
     default:
       break;
   }

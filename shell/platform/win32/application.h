@@ -14,6 +14,7 @@
 #include "shell/platform/win32/form.h"
 #include "shell/platform/win32/system.h"
 #include "shell/platform/win32/window.h"
+#include "shell/platform/win32/window_icons.h"
 
 // Show modes a starter may ask for; any other value shows the window normally.
 inline constexpr int show_maximized = 3;
@@ -50,6 +51,10 @@ class TApplication : public TObject, public Win32Window {
   TNotifyEvent OnMinimize;
   TNotifyEvent OnRestore;
 
+  // Called when the system says that its time, its time zone or a setting
+  // changed (WM_TIMECHANGE, WM_SETTINGCHANGE): the zone's rules may be others.
+  TNotifyEvent OnTimeSettingsChange;
+
   // The application window's text, which the task-bar entry shows. Setting
   // the title already shown changes nothing.
   std::wstring Title() const;
@@ -82,6 +87,7 @@ class TApplication : public TObject, public Win32Window {
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
   HWND focused_ = nullptr;  // the control that had the focus when minimized
+  WindowIcons icons_;       // the task-bar entry's
 };
 
 // The one application object, while it exists.

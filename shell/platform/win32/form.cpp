@@ -56,6 +56,7 @@ void TForm::create_window(const wchar_t* class_name, const std::wstring& caption
   const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
   if (!create(form_ex_style, class_name, caption.c_str(), form_style, place, owner))
     throw EOutOfResources("Fenster kann nicht erstellt werden");
+  icons_.set(Handle(), window_dpi(Handle()));
 }
 
 void TForm::resource_loaded() { apply_scale(window_dpi(Handle())); }
@@ -129,6 +130,7 @@ LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       apply_scale(HIWORD(wparam));
+      icons_.set(Handle(), HIWORD(wparam));
       return 0;
     }
     case WM_QUERYENDSESSION:

@@ -9,6 +9,7 @@
 #include "shell/platform/win32/errors.h"
 #include "shell/platform/win32/scale.h"
 #include "shell/platform/win32/window.h"
+#include "shell/platform/win32/window_icons.h"
 
 class TLabel;
 
@@ -62,6 +63,7 @@ class TForm : public TObject, public Win32Window {
   SIZE design_client_{};
   bool centring_pending_ = true;
   bool visible_ = false;
+  WindowIcons icons_;
 };
 
 // The rule by which a form made for 96 pixels per inch is scaled to `dpi`:

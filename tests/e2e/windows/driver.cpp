@@ -17,12 +17,16 @@
 //   close HWND            posts WM_CLOSE
 //   endsession HWND       sends WM_QUERYENDSESSION, then WM_ENDSESSION with
 //                         the answer; answers the answer
+//   timechange HWND       sends WM_TIMECHANGE to every top-level window, as
+//                         Windows does whenever the time is set, and answers
+//                         the text of HWND once all have handled it
 //   wait-exit MS          waits for the program's end; answers its exit code
 //   processor-time        the processor time the program has used, in ms
 //   foreground            the foreground window (of any program)
 //   kill                  ends the program at once
 //   memory                the program's working set and private bytes
-//   screen                the screen's resolution and metrics
+//   screen                the screen's resolution and metrics, and whether
+//                         the system is Wine
 //   digit-height H FACE   the height of the digit "0" in the font FACE of
 //                         height H (as CreateFont takes it) on the screen
 //   quit                  ends the driver (and a program still running)
@@ -121,6 +125,23 @@ RECT client_on_screen(HWND window) {
   return client;
 }
 
+// The DPI awareness the window was created with, which the program's
+// manifest sets for the whole process.
+const char* dpi_awareness(HWND window) {
+  const DPI_AWARENESS_CONTEXT context = GetWindowDpiAwarenessContext(window);
+  if (AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return "per-monitor v2";
+  switch (GetAwarenessFromDpiAwarenessContext(context)) {
+    case DPI_AWARENESS_UNAWARE:
+      return "unaware";
+    case DPI_AWARENESS_SYSTEM_AWARE:
+      return "system";
+    case DPI_AWARENESS_PER_MONITOR_AWARE:
+      return "per-monitor";
+    default:
+      return "invalid";
+  }
+}
+
 std::string describe(HWND window) {
   RECT frame{};
   GetWindowRect(window, &frame);
@@ -138,7 +159,7 @@ std::string describe(HWND window) {
       << ", \"iconic\": " << (IsIconic(window) ? "true" : "false")
       << ", \"zoomed\": " << (IsZoomed(window) ? "true" : "false") << ", \"show_command\": " << placement.showCmd
       << ", \"placement_flags\": " << placement.flags << ", \"rect\": " << rect(frame) << ", \"client\": "
-      << rect(client_on_screen(window))
+      << rect(client_on_screen(window)) << ", \"dpi_awareness\": " << quoted(dpi_awareness(window))
       // Wine's own property: the X11 window it made for a top-level window.
       << ", \"x11\": " << reinterpret_cast<UINT_PTR>(GetPropW(window, L"__wine_x11_whole_window")) << "}";
   return out.str();
@@ -271,7 +292,8 @@ std::string screen() {
   out << "{\"dpi\": " << dpi << ", \"screen\": [" << GetSystemMetrics(SM_CXSCREEN) << ", "
       << GetSystemMetrics(SM_CYSCREEN) << "], \"virtual\": [" << GetSystemMetrics(SM_XVIRTUALSCREEN) << ", "
       << GetSystemMetrics(SM_YVIRTUALSCREEN) << ", " << GetSystemMetrics(SM_CXVIRTUALSCREEN) << ", "
-      << GetSystemMetrics(SM_CYVIRTUALSCREEN) << "], \"work_area\": " << rect(work) << "}";
+      << GetSystemMetrics(SM_CYVIRTUALSCREEN) << "], \"work_area\": " << rect(work) << ", \"wine\": "
+      << (GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr ? "true" : "false") << "}";
   return out.str();
 }
 
@@ -339,6 +361,13 @@ std::string run(const std::string& line) {
     // The program may end while it handles WM_ENDSESSION: no answer then.
     SendMessageTimeoutW(window, WM_ENDSESSION, answer != 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
     return "{\"answer\": " + std::to_string(answer) + "}";
+  }
+  if (command == "timechange") {
+    HWND window = window_argument(in);
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(HWND_BROADCAST, WM_TIMECHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored))
+      return last_error("SendMessageTimeoutW(HWND_BROADCAST, WM_TIMECHANGE)");
+    return "{\"text\": " + quoted(utf8(text_of(window))) + "}";
   }
   if (command == "wait-exit") {
     DWORD timeout = 0;

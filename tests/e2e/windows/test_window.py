@@ -210,6 +210,44 @@ class WindowTest(WineTestCase):
         self.assertEqual(box.text, minimized_title)
         self.assertIn(error + ".", [child.text for child in box.children])
 
+    def test_system_commands_with_the_systems_own_low_bits_minimize_and_restore(self):
+        # The lowest four bits of WM_SYSCOMMAND are the system's own (a command
+        # from the title bar's buttons or the keyboard may carry some): the
+        # main window minimizes the program with them as without them.
+        program = self.launch("2024-08-02 16:30:00")
+        application, main = program.application().hwnd, program.main().hwnd
+        for low_bits in (0x2, 0xF):
+            with self.subTest(low_bits=low_bits):
+                program.syscommand(main, SC_MINIMIZE | low_bits)
+                self.wait_window(program, application, lambda window: window.iconic,
+                                 "the application window (the task-bar entry) to be minimized")
+                self.assertFalse(program.window(main).visible, "the main window is hidden with its owner")
+                program.syscommand(application, SC_RESTORE | low_bits)
+                self.wait_window(program, main, lambda window: window.visible and not window.iconic,
+                                 "the main window to be shown again")
+                self.assertFalse(program.window(application).iconic)
+
+    def test_a_clock_set_shows_at_once_when_the_system_says_so(self):
+        # Windows sends WM_TIMECHANGE to every top-level window whenever the
+        # time is set (Wine never does; the driver does it here): the clock
+        # line shows the new time once the message is handled, not at the next
+        # tick. Stepped by hours and seconds, so no tick of the old time can
+        # pass for one of the new.
+        program = self.launch("2024-08-02 16:30:00")
+        self.timeline(program, 1)  # skips without kelvaron-replay
+        label = program.controls(program.main())["Label2"].hwnd
+        for step in (5 * 3600 + 17, -(2 * 3600 + 41)):
+            with self.subTest(step=step):
+                program.offset += step
+                self.driver.set_clock_offset(program.offset)
+                before = time.time()
+                text = self.driver(f"timechange {label}")["text"]
+                after = time.time()
+                seconds = range(math.floor(program.faked(before)) - 1, math.floor(program.faked(after)) + 1)
+                readings = [local_reading(second + part) for second in seconds for part in (0.001, 0.999)]
+                allowed = {answer["clocktext"] for answer in self.replay.answers(readings)}
+                self.assertIn(text, allowed, f"the clock line right after WM_TIMECHANGE at {local_reading(program.faked(before))}")
+
 
 class MaximizedWithoutWindowManagerTest(WineTestCase):
     """Maximized, minimized and restored on a desktop without a window manager.

@@ -1,15 +1,19 @@
 #!/usr/bin/python3
-"""Figures of kelvaron.exe under Wine: time to the visible window, memory, and a picture.
+"""Figures of kelvaron.exe under Wine: time to the visible window, memory, idle cost, and a picture.
 
 usage: window_figures.py PREFIX KELVARON_EXE DRIVER_EXE [SCREENSHOT.png]
 
 Starts the program STARTS times on a private desktop (Xvfb, openbox) with the
 Wine prefix PREFIX and prints, as JSON, the median and the range of the
 times from CreateProcess until the main window is visible (measured by the
-driver), and the working set of the process 5 s after its start. With
-SCREENSHOT.png, also writes a picture of the window on a birthday afternoon.
+driver), and the working set of the process 5 s after its start. Then runs it
+IDLE_SECONDS beside one_window.exe (the least SetTimer clock, built next to
+the driver) and gives the context switches per second and the processor time
+of each Wine process, and their ratios. With SCREENSHOT.png, also writes a
+picture of the window on a birthday afternoon.
 """
 
+import glob
 import json
 import os
 import statistics
@@ -20,11 +24,70 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 import wine_desktop  # noqa: E402
 from common.pictures import screenshot  # noqa: E402
-from common.processes import wait_for  # noqa: E402
+from common.processes import end, spawn, wait_for  # noqa: E402
 from common.x_windows import frame_rect, window_property  # noqa: E402
 
 STARTS = 7
 SETTLE_SECONDS = 5
+IDLE_SECONDS = 30
+
+
+def linux_process_of(executable):
+    """The id of the Linux process that runs the Windows program `executable` (a path), or None."""
+    name = os.path.basename(executable).lower()
+    for cmdline in glob.glob("/proc/[0-9]*/cmdline"):
+        try:
+            with open(cmdline, "rb") as arguments:
+                first = arguments.read().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        if first.replace("\\", "/").rsplit("/", 1)[-1].lower() == name:
+            return int(cmdline.split("/")[2])
+    return None
+
+
+def activity(pid):
+    """The context switches and the processor time in ms of all threads of `pid` so far.
+
+    A thread that ends in between takes its figures with it; Wine's threads
+    of an idle program last.
+    """
+    switches = 0
+    cpu_ns = 0
+    for task in glob.glob(f"/proc/{pid}/task/*"):
+        try:
+            with open(f"{task}/status") as fields:
+                switches += sum(int(line.split()[1]) for line in fields
+                                if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")))
+            with open(f"{task}/schedstat") as schedstat:
+                cpu_ns += int(schedstat.read().split()[0])  # time on a processor, ns
+        except OSError:
+            pass  # a thread that ended
+    return switches, cpu_ns / 1e6
+
+
+def idle_beside_one_window(driver, program_path, one_window_path):
+    """Starts one_window.exe beside the running kelvaron.exe, both in the environment the driver
+    starts programs in (libfaketime preloaded), and measures both over the same IDLE_SECONDS once it settled."""
+    one_window = spawn([wine_desktop.WINE_RUN, one_window_path], env=driver.faked_environment)
+    try:
+        pids = {}
+        for name, path in (("kelvaron.exe", program_path), ("one_window.exe", one_window_path)):
+            pids[name] = wait_for(lambda: linux_process_of(path), 30, f"the Linux process of {name}")
+        time.sleep(SETTLE_SECONDS)
+        before = {name: activity(pid) for name, pid in pids.items()}
+        time.sleep(IDLE_SECONDS)
+        after = {name: activity(pid) for name, pid in pids.items()}
+    finally:
+        end(one_window)
+    figures = {name: {"context_switches_per_second": round((after[name][0] - before[name][0]) / IDLE_SECONDS, 1),
+                      "cpu_ms": round(after[name][1] - before[name][1], 1)} for name in pids}
+    ours, least = figures["kelvaron.exe"], figures["one_window.exe"]
+    figures["seconds"] = IDLE_SECONDS
+    figures["ratio"] = {
+        key: round(ours[key] / least[key], 2) if least[key] else None
+        for key in ("context_switches_per_second", "cpu_ms")}
+    return figures
 
 
 def main(argv):
@@ -32,6 +95,10 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     prefix, program_path, driver_path = (os.path.abspath(path) for path in argv[1:4])
+    one_window_path = os.path.join(os.path.dirname(driver_path), "one_window.exe")
+    if not os.path.isfile(one_window_path):
+        print(f"window_figures.py: {one_window_path} is missing: build the target one_window", file=sys.stderr)
+        return 2
     picture = os.path.abspath(argv[4]) if len(argv) == 5 else None
     desktop = wine_desktop.WineDesktop().start()
     driver = None
@@ -55,6 +122,7 @@ def main(argv):
             screenshot(frame_rect(main_window.x11), picture)
         time.sleep(max(0.0, SETTLE_SECONDS - (time.monotonic() - started)))
         memory = driver("memory")
+        idle = idle_beside_one_window(driver, program_path, one_window_path)
         program.close(main_window.hwnd)
         program.wait_exit()
         print(json.dumps({
@@ -62,6 +130,7 @@ def main(argv):
                                     "max": round(max(times)), "starts": STARTS},
             "after_seconds": SETTLE_SECONDS, "memory": memory,
             "exe_bytes": os.path.getsize(program_path),
+            "idle": idle,
         }, indent=2))
     finally:
         if driver:

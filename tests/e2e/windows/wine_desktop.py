@@ -155,8 +155,9 @@ class Driver:
         subprocess.run(["wineserver", "-p"], env=self.environment, check=True)
         faked = dict(self.environment, LD_PRELOAD=libfaketime(), FAKETIME_TIMESTAMP_FILE=self.faketime_file,
                      FAKETIME_DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1",
-                     # A new offset reaches running programs within a second.
-                     FAKETIME_CACHE_DURATION="1")
+                     # A new offset reaches running programs at their next reading of the clock.
+                     FAKETIME_NO_CACHE="1")
+        self.faked_environment = faked  # the driver's, and so that of every program it starts
         with open(self.log_path, "wb") as log:
             self.process = spawn([WINE_RUN, executable], env=faked, stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, stderr=log, text=True, bufsize=1, encoding="utf-8")
@@ -170,9 +171,11 @@ class Driver:
 
     def set_clock_offset(self, seconds):
         """Sets the clock of the programs `seconds` (whole) ahead of the real one: of those started from
-        now on, and within a second of those running."""
-        with open(self.faketime_file, "w") as offset_file:
+        now on, and of those running from their next reading of the clock."""
+        # Renamed into place: a program reading it meanwhile finds the old offset or the new, never half a file.
+        with open(self.faketime_file + ".new", "w") as offset_file:
             offset_file.write(f"{seconds:+d}\n")
+        os.replace(self.faketime_file + ".new", self.faketime_file)
 
     def __call__(self, command, timeout=60):
         """Runs `command` and returns its answer; raises DriverError on an error answer."""

@@ -214,3 +214,60 @@ TEST_F(Layer, TitleStepShowsTheCompactAgeWhileMinimized) {
 }
 
 }  // namespace
+
+// The system's word that the time, the zone or a setting changed reaches the
+// application, which has the clock read the zone's rules again.
+TEST_F(Layer, TimeAndSettingChangesAreHandedOn) {
+  int handed_on = 0;
+  application->OnTimeSettingsChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, application.get());
+    ++handed_on;
+  };
+  const struct {
+    const char* name;
+    UINT message;
+    const wchar_t* setting;  // WM_SETTINGCHANGE's lParam
+  } rows[] = {
+      {"the time was set", WM_TIMECHANGE, nullptr},
+      {"the regional settings changed", WM_SETTINGCHANGE, L"intl"},
+      {"a setting changed, unnamed", WM_SETTINGCHANGE, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    handed_on = 0;
+    SendMessageW(app, row.message, 0, reinterpret_cast<LPARAM>(row.setting));
+    EXPECT_EQ(handed_on, 1);
+  }
+}
+
+// The side of the square icon `icon`, in pixels; 0 without one.
+int icon_size(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+HICON icon_of(HWND window, WPARAM kind) { return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0)); }
+
+// The application window (the task-bar entry) and the main window carry the
+// icon large and small at the sizes of their monitor's scale, and take the
+// sizes of the new scale when the window is told it changed.
+TEST_F(Layer, IconsComeAtTheSizesOfTheMonitorsScale) {
+  const UINT start_dpi = GetDpiForWindow(form);
+  for (const UINT dpi : {start_dpi, 144U, 192U}) {
+    for (const HWND window : {app, form}) {
+      SCOPED_TRACE(testing::Message() << dpi << " dpi, " << (window == app ? "application window" : "main window"));
+      if (dpi != start_dpi) {
+        RECT place;
+        GetWindowRect(window, &place);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
+      }
+      EXPECT_EQ(icon_size(icon_of(window, ICON_BIG)), GetSystemMetricsForDpi(SM_CXICON, dpi));
+      EXPECT_EQ(icon_size(icon_of(window, ICON_SMALL)), GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    }
+  }
+}
