@@ -11,7 +11,7 @@
 #include <ostream>
 #include <vector>
 
-#include "shell/platform/qt/system.h"
+#include "shell/platform/system.h"
 
 namespace kelvaron::test {
 

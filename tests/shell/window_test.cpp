@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "shell/qt/program.h"
+#include "shell/program.h"
 #include "window_fixture.h"
 
 namespace kelvaron::test {
@@ -21,7 +21,7 @@ TEST_F(WindowTest, FirstDisplayIsFilledBeforeAnyTimerEvent) {
   EXPECT_EQ(application->Title(), QStringLiteral("Kelvaron"));
   EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Kelvaron"));
   EXPECT_EQ(Form1->windowIconText(), QStringLiteral("Kelvaron"));
-  EXPECT_EQ(Form1->StaticText1->text(), QStringLiteral("Wie alt ist Mirtu jetzt eigentlich schon?"));
+  EXPECT_EQ(Form1->StaticText1->caption(), QStringLiteral("Wie alt ist Mirtu jetzt eigentlich schon?"));
   EXPECT_EQ(application->MainForm(), Form1);
   EXPECT_TRUE(boxes.empty());
 }

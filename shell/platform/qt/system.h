@@ -1,9 +1,7 @@
-// What the window layer takes from the system: the wall clock, timers set
-// on it, and error boxes. The application is given one of each; the real
-// ones are the defaults, and tests hand in their own.
+// The alarms Qt's window layer sets on the wall clock (see System in
+// shell/platform/system.h).
 #pragma once
 
-#include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -33,25 +31,11 @@ class AlarmSource {
   virtual std::unique_ptr<Alarm> make(Alarm::Handler handler) = 0;
 };
 
-class ErrorBoxes {
- public:
-  virtual ~ErrorBoxes() = default;
-  // Shows `text` with an error icon and an OK button; returns once dismissed.
-  virtual void show(const QString& caption, const QString& text) = 0;
-};
-
 // The alarm sources System::real() chooses between: a timerfd on the
 // real-time clock (Linux; null elsewhere), and Qt's timers, which count on the
 // monotonic clock and learn of a clock set only at their expiry.
 std::unique_ptr<AlarmSource> timerfd_alarms();
 std::unique_ptr<AlarmSource> qt_timer_alarms(WallClock& clock);
 
-struct System {
-  WallClock& clock;
-  AlarmSource& alarms;
-  ErrorBoxes& error_boxes;
-
-  // The machine's own: the system clock, timers that follow it (a timerfd
-  // on Linux, Qt's timers elsewhere) and Qt's message boxes.
-  static System real();
-};
+// The System these alarms are part of.
+#include "shell/platform/system.h"  // IWYU pragma: export

@@ -1,10 +1,10 @@
-// The program from its start to its end, once the GUI library is up.
+// The program from its start to its end, once the platform is up.
 #pragma once
 
-#include "shell/platform/qt/system.h"
+#include "shell/platform/system.h"
 
 // Creates the main window, shows it as `show_mode` asks and runs the event
 // loop, on the clock, timers and error boxes of `system`. Returns the exit
 // code: 0 after a normal close, 1 when the main window cannot be created (the
-// error is shown in a box first).
+// error is shown in a box captioned "Anwendungsfehler" first).
 int run_program(int show_mode, System system = System::real());
