@@ -1,28 +1,12 @@
 #include "shell/unit1.h"
 
 #include "age/datetime.h"
+#include "shell/display_text.h"
 #include "shell/platform/application.h"
-#include "shell/platform/text.h"
-#include "ui_unit1.h"
 
 TForm1* Form1 = nullptr;
 kelvaron::AgeState agestate;
 std::uint8_t minimized = 0;
-
-TForm1::TForm1() {
-  Ui::TForm1 resource;
-  resource.setupUi(this);
-  Label1 = resource.Label1;
-  Label2 = resource.Label2;
-  StaticText1 = resource.StaticText1;
-  Label3 = resource.Label3;
-  Label4 = resource.Label4;
-  resource_loaded();
-
-  OnCreate = [this](TObject* sender) { FormCreate(sender); };
-  Timer1 = new TTimer(this);
-  apply_stored("Timer1", "OnTimer", [this] { Timer1->setOnTimer([this](TObject* sender) { Timer1Timer(sender); }); });
-}
 
 void TForm1::FormCreate(TObject*) {
   agestate.birthtime = kelvaron::birth_instant();
@@ -35,20 +19,20 @@ void TForm1::FormCreate(TObject*) {
 void TForm1::Timer1Timer(TObject* sender) {
   // A tick of the timer reckons from the reading the timer scheduled the
   // next tick by; the one that creating the window runs reads the clock.
-  const WallTime now = sender == Timer1 ? Timer1->reading() : Application->system().clock.now();
+  const WallTime now = sender == Timer1 ? Timer1->reading() : Application->wall_clock_now();
   const kelvaron::TimeOfAge time = kelvaron::updateage(agestate, kelvaron::local_time_value(now));
   const kelvaron::DisplayTexts texts = kelvaron::buildtexts(agestate, time);
   // Nothing is shown before every text is built, so the labels and the title
   // always belong to one tick, and a failed tick leaves the previous one up.
-  Label1->setCaption(display_string(texts.yearstext));
-  Label2->setCaption(display_string(texts.clocktext));
-  Label3->setCaption(display_string(texts.weekstext));
-  Label4->setCaption(display_string(texts.greetingtext));
+  Label1->setCaption(display_text(texts.yearstext));
+  Label2->setCaption(display_text(texts.clocktext));
+  Label3->setCaption(display_text(texts.weekstext));
+  Label4->setCaption(display_text(texts.greetingtext));
   titlestep(texts);
 }
 
 void TForm1::titlestep(const kelvaron::DisplayTexts& texts) {
-  Application->setTitle(minimized != 0 ? display_string(texts.shorttext) : Form1->caption());
+  Application->setTitle(minimized != 0 ? display_text(texts.shorttext) : Form1->caption());
 }
 
 void TForm1::setminimized(TObject*) { minimized = 1; }

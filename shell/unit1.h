@@ -11,8 +11,6 @@
 
 class TForm1 : public TForm {
  public:
-  TForm1();
-
   TTimer* Timer1 = nullptr;
   TLabel* Label1 = nullptr;            // years, months and days, or the clock warning
   TLabel* Label2 = nullptr;            // hours, minutes and seconds
@@ -32,3 +30,6 @@ class TForm1 : public TForm {
 extern TForm1* Form1;
 extern kelvaron::AgeState agestate;
 extern std::uint8_t minimized;  // 0 or 1; changed only by the two notifications
+
+// TForm1's form resource (unit1_resource.cpp): TApplication::CreateForm loads it.
+void load_form_resource(TForm1& form);

@@ -1,5 +1,5 @@
-// Where a window goes when it is centred on the desktop; no platform header,
-// so both window layers share it.
+// Where a window goes when it is centred on the desktop: the one rule both
+// window layers centre by (Qt's in device pixels, see centring.cpp).
 #pragma once
 
 struct DesktopPlace {

@@ -3,11 +3,9 @@
 #include "shell/platform/application.h"
 
 TTimer::TTimer(TObject* owner)
-    : TTimer(owner, Application->system().clock, Application->system().alarms, [](const std::exception& error) {
-        if (Application != nullptr) Application->HandleException(error);
-      }) {}
+    : TTimer(owner, Application->system().clock, Application->system().alarms, report_to_application) {}
 
-TTimer::TTimer(TObject* owner, WallClock& clock, AlarmSource& alarms, Report report)
+TTimer::TTimer(TObject* owner, WallClock& clock, AlarmSource& alarms, ErrorReport report)
     : TObject(owner), clock_(clock), alarms_(alarms), report_(std::move(report)) {}
 
 void TTimer::setOnTimer(TNotifyEvent handler) {
@@ -43,7 +41,7 @@ std::optional<WallTime> TTimer::arm(WallTime after) {
   std::optional<WallTime> set_back;
   while (true) {
     due_ = next_tick(after, interval_, tick_margin);
-    if (!alarm_ || !alarm_->set(due_)) throw EOutOfResources("Nicht genügend Timer verfügbar");
+    if (!alarm_ || !alarm_->set(due_)) throw EOutOfResources(no_timer_message);
     const WallTime now = clock_.now();
     if (next_tick(now, interval_, tick_margin) >= due_) return set_back;
     after = now;
@@ -61,14 +59,10 @@ void TTimer::went_off() {
   reading_ = clock_.now();
   // Re-armed before the handler runs, so ticks go on while a handler waits
   // in a nested event loop (an open error box).
-  try {
-    if (const std::optional<WallTime> set_back = arm(reading_)) reading_ = *set_back;
-  } catch (const EOutOfResources& error) {
-    report_(error);
-  }
-  try {
-    on_timer_(this);
-  } catch (const std::exception& error) {
-    report_(error);
-  }
+  catch_and_report(
+      [this] {
+        if (const std::optional<WallTime> set_back = arm(reading_)) reading_ = *set_back;
+      },
+      report_);
+  catch_and_report([this] { on_timer_(this); }, report_);
 }

@@ -11,26 +11,18 @@
 #include <optional>
 
 #include "shell/platform/alarm.h"
-#include "shell/platform/resource_errors.h"
+#include "shell/platform/errors.h"
+#include "shell/platform/object.h"
 #include "shell/platform/tick.h"
 #include "shell/platform/wall_clock.h"
-
-#ifdef _WIN32
-#include "shell/platform/win32/errors.h"
-#else
-#include "shell/platform/qt/errors.h"
-#endif
 
 // Destroyed with its owner, as every TObject made with one.
 class TTimer : public TObject {
  public:
-  // Where an error raised in a tick goes; it must not throw.
-  using Report = std::function<void(const std::exception& error)>;
-
   // A timer on the clock and alarms of the application, reporting errors
   // through the application's error box.
   explicit TTimer(TObject* owner);
-  TTimer(TObject* owner, WallClock& clock, AlarmSource& alarms, Report report);
+  TTimer(TObject* owner, WallClock& clock, AlarmSource& alarms, ErrorReport report);
 
   // Binding a handler starts the timer (it is enabled by default).
   // Throws EOutOfResources when the system has no timer to give.
@@ -53,7 +45,7 @@ class TTimer : public TObject {
 
   WallClock& clock_;
   AlarmSource& alarms_;
-  Report report_;
+  ErrorReport report_;
   std::unique_ptr<Alarm> alarm_;
   TNotifyEvent on_timer_;
   bool enabled_ = true;

@@ -1,14 +1,21 @@
 // The program entry. No arguments are read: neither by the program nor by Qt.
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "shell/platform/qt/application.h"
+#include "age/datetime.h"
+#include "shell/platform/application.h"
 #include "shell/platform/qt/end_requests.h"
+#include "shell/platform/qt/zone_watch.h"
+#include "shell/program.h"
 #include "shell/qt/display.h"
 #include "shell/qt/font_setup.h"
-#include "shell/qt/program.h"
+#include "shell/resources/kelvaron.xpm"
 
 namespace {
 
@@ -31,6 +38,11 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
   }
   qt_handler(type, context, message);
 }
+
+// Built in as the XPM's own C array and read by QImage's built-in XPM reader:
+// an image reader, even told the format, would first list and open every
+// image format plugin to ask whether one of them reads it.
+QImage main_icon() { return QImage(kelvaron_xpm); }
 
 }  // namespace
 
@@ -62,5 +74,11 @@ int main(int argc, char* argv[]) {
   const EndRequests end_requests(end_signals, [] {
     if (Application != nullptr) Application->Terminate();
   });
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(main_icon())));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kelvaron"));
+  // A zone named in TZ stays as named; the system's zone is followed, also
+  // where its file changes in ways the C library does not notice itself.
+  std::unique_ptr<ZoneWatch> zone_watch;
+  if (std::getenv("TZ") == nullptr) zone_watch = std::make_unique<ZoneWatch>(kelvaron::forget_time_zone);
   return run_program(platform_show_mode());
 }

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "shell/platform/qt/system.h"
+#include "shell/platform/system.h"
 #include "tests/shell/common/fake_alarms.h"
 
 namespace kelvaron::test {

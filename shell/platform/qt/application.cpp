@@ -1,82 +1,59 @@
-#include "shell/platform/qt/application.h"
+#include "shell/platform/application.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
+#include "shell/platform/default_title.h"
 #include "shell/platform/qt/x11_frame.h"
 
-TApplication* Application = nullptr;
-
-namespace {
-
-// The title before anything sets one: the program file's name up to its
-// first full stop, all but its first character in lower case.
-QString default_title() {
-  QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(QLatin1Char('.'), 0, 0);
-  if (name.isEmpty()) return name;
-  return name.left(1) + name.mid(1).toLower();
+TApplication::TApplication(System system)
+    : ApplicationBase(system), title_(default_title(QCoreApplication::applicationFilePath().toStdString(), "/")) {
+  Application = this;
 }
 
-}  // namespace
-
-TApplication::TApplication(System system) : system_(system), title_(default_title()) { Application = this; }
-
 TApplication::~TApplication() {
-  // Forms go first, so their timers stop before anything they use is gone.
-  forms_.clear();
+  close_forms();
   Application = nullptr;
 }
 
-void TApplication::add_form(std::unique_ptr<TForm> form) {
-  if (main_form_ == nullptr) main_form_ = form.get();
-  forms_.push_back(std::move(form));
-  apply_title();
+void ApplicationBase::form_added() { platform().apply_title(); }
+
+void ApplicationBase::show_main_form(Showing showing) {
+  if (showing == Showing::maximized) return main_form_->showMaximized();
+  if (showing == Showing::minimized) return Minimize();
+  main_form_->show();
 }
 
-int TApplication::Run(int show_mode) {
-  if (terminated_) return 0;  // asked to end before the loop ran
-  if (main_form_ != nullptr) {
-    switch (show_mode) {
-      case show_maximized:
-        main_form_->showMaximized();
-        break;
-      case show_minimized_without_activation:
-        Minimize();
-        break;
-      default:
-        main_form_->show();
-    }
-  }
-  running_ = true;
+void ApplicationBase::run_loop() {
+  platform().running_ = true;
   QApplication::exec();
-  running_ = false;
-  return 0;
+  platform().running_ = false;
 }
 
-void TApplication::Terminate() {
-  terminated_ = true;
+void ApplicationBase::end_loop() {
   // A closed error box ends its own loop.
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window != main_form_ && window->isVisible()) window->close();
   if (main_form_ != nullptr) main_form_->close();
   // Qt's exit() ends every running loop and leaves a flag that ends every
   // later one at once until the main loop has run: before the main loop
-  // runs, Run sees terminated_ and does not start it instead.
-  if (running_) QCoreApplication::exit(0);
+  // runs, Run sees the request and does not start it instead.
+  if (platform().running_) QCoreApplication::exit(0);
 }
 
-void TApplication::Minimize() {
-  if (main_form_ == nullptr || iconic_) return;
+void ApplicationBase::Minimize() {
+  TApplication& self = platform();
+  if (main_form_ == nullptr || self.iconic_) return;
   main_form_->showMinimized();
-  if (!iconic_) minimized_transition();  // the window system did not report it at once
+  if (!self.iconic_) self.minimized_transition();  // the window system did not report it at once
 }
 
-void TApplication::Restore() {
-  if (main_form_ == nullptr || !iconic_) return;
+void ApplicationBase::Restore() {
+  TApplication& self = platform();
+  if (main_form_ == nullptr || !self.iconic_) return;
   main_form_->setWindowState(main_form_->windowState() & ~Qt::WindowMinimized);
   main_form_->show();
   main_form_->activateWindow();
-  if (iconic_) restored_transition();
+  if (self.iconic_) self.restored_transition();
 }
 
 void TApplication::main_form_state_changed(Qt::WindowStates old_state, Qt::WindowStates new_state) {
@@ -98,9 +75,11 @@ void TApplication::restored_transition() {
   if (OnRestore) OnRestore(this);
 }
 
-void TApplication::setTitle(const QString& title) {
-  title_ = title;
-  apply_title();
+Text ApplicationBase::Title() const { return static_cast<const TApplication&>(*this).title_; }
+
+void ApplicationBase::setTitle(const Text& title) {
+  platform().title_ = title;
+  platform().apply_title();
 }
 
 // Task bars read the texts off the X server: a change is sent at once.
@@ -109,26 +88,17 @@ void TApplication::setTitle(const QString& title) {
 // the icon text changes, the tick after). A flush sends it without running
 // the event loop or waiting for a round trip, as QGuiApplication::sync() would.
 void TApplication::apply_title() {
-  if (main_form_ == nullptr) return;
-  const QString& shown = iconic_ ? title_ : main_form_->caption();
+  TForm* main_form = MainForm();
+  if (main_form == nullptr) return;
+  const QString& shown = iconic_ ? title_ : main_form->caption();
   bool changed = false;
-  if (main_form_->windowIconText() != title_) {
-    main_form_->setWindowIconText(title_);
+  if (main_form->windowIconText() != title_) {
+    main_form->setWindowIconText(title_);
     changed = true;
   }
-  if (main_form_->windowTitle() != shown) {
-    main_form_->setWindowTitle(shown);
+  if (main_form->windowTitle() != shown) {
+    main_form->setWindowTitle(shown);
     changed = true;
   }
   if (changed) x11_send_requests();
-}
-
-void TApplication::HandleException(const std::exception& error) {
-  QString text = QString::fromUtf8(error.what());
-  if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
-  system_.error_boxes.show(title_, text);
-}
-
-void TApplication::ShowFatalError(const std::exception& error) {
-  system_.error_boxes.show(QStringLiteral("Anwendungsfehler"), QString::fromUtf8(error.what()));
 }

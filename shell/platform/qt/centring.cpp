@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "shell/platform/centre.h"
 #include "shell/platform/qt/x11_frame.h"
 
 namespace {
@@ -20,9 +21,10 @@ QPoint centred_client_position(const QRect& desktop, const QSize& client, const 
   const auto device = [ratio](int independent) { return qRound(independent * ratio); };
   const int frame_width = device(client.width()) + frame.left() + frame.right();
   const int frame_height = device(client.height()) + frame.top() + frame.bottom();
-  const int x = device(desktop.x()) + std::max(0, (device(desktop.width()) - frame_width) / 2) + frame.left();
-  const int y = device(desktop.y()) + std::max(0, (device(desktop.height()) - frame_height) / 2) + frame.top();
-  return {qRound(x / ratio), qRound(y / ratio)};
+  const DesktopPlace corner =
+      desktop_centre({device(desktop.x()), device(desktop.y()), device(desktop.width()), device(desktop.height())},
+                     frame_width, frame_height);
+  return {qRound((corner.x + frame.left()) / ratio), qRound((corner.y + frame.top()) / ratio)};
 }
 
 // Whether the window is anyone else's is told by where it is: where we put

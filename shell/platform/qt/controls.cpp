@@ -10,12 +10,6 @@
 
 namespace {
 
-QSize one_line_size(const QLabel& label) {
-  const QFontMetrics metrics(label.font());
-  const QString measured = label.text().isEmpty() ? QStringLiteral(" ") : label.text();
-  return {metrics.horizontalAdvance(measured), metrics.height()};
-}
-
 // Labels paint their own background in the form's button-face colour. The
 // foreground role is set explicitly: left to itself it would follow the
 // background role to ButtonText and ignore the designed text colour.
@@ -84,7 +78,7 @@ const QTextLayout& TLabel::laid_out() {
   return *layout_;
 }
 
-void TLabel::setCaption(const QString& caption) {
+void TLabel::setCaption(const Text& caption) {
   if (caption == caption_) return;
   const QTextLine before_line = laid_out().lineAt(0);
   std::swap(layout_, previous_);
@@ -109,7 +103,8 @@ void TLabel::autosize() {
   const int width = caption_.isEmpty() ? blank_width_ : qRound(line.horizontalAdvance());
   // Fixed, so that a new text does not ask the parent to lay out again: that
   // request would be one more pass of the event loop on every tick.
-  setFixedSize(width, line_height_);
+  const QMargins margins = contentsMargins();
+  setFixedSize(width + margins.left() + margins.right(), line_height_ + margins.top() + margins.bottom());
 }
 
 // Draws only the glyphs that reach into the repainted area: a tick repaints a
@@ -130,9 +125,4 @@ void TLabel::paintEvent(QPaintEvent* event) {
   for (const QGlyphRun& run : layout_->glyphRuns(first, end - first)) painter.drawGlyphRun(origin, run);
 }
 
-TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
-  prepare(*this);
-  setContentsMargins(2, 2, 2, 2);
-}
-
-void TStaticText::autosize() { resize(one_line_size(*this) + QSize(4, 4)); }
+TStaticText::TStaticText(QWidget* parent) : TLabel(parent) { setContentsMargins(2, 2, 2, 2); }

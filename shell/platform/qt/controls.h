@@ -5,6 +5,9 @@
 #include <QTextLayout>
 #include <memory>
 
+#include "shell/platform/object.h"
+#include "shell/platform/text.h"
+
 // A one-line text that takes the size of its text each time the text
 // changes; its top-left corner stays put. Never wraps: a text wider than the
 // window runs past the client edge and is clipped there. The text is kept
@@ -18,15 +21,16 @@ class TLabel : public QLabel {
   // Replaces the text and resizes to it. Giving the text already shown does
   // nothing, so an unchanged label is neither resized nor repainted; of a
   // changed one only the part that looks different is repainted.
-  void setCaption(const QString& caption);
-  const QString& caption() const { return caption_; }
+  void setCaption(const Text& caption);
+  const Text& caption() const { return caption_; }
   // QLabel's own text, always empty here: caption() is the text shown.
   QString text() const = delete;
 
   // Takes the text a form resource gave the QLabel as the caption, and sizes to it.
   void take_resource_text();
 
-  // Takes the size of the current text; an empty text is measured as one blank.
+  // Takes the size of the current text and of the contents margins around
+  // it; an empty text is measured as one blank.
   void autosize();
 
  protected:
@@ -48,10 +52,8 @@ class TLabel : public QLabel {
   int blank_width_ = 0;
 };
 
-// A heading: sizes itself to its caption plus a border allowance of two
-// pixels on each side.
-class TStaticText : public QLabel {
+// A heading: a label with a border allowance of two pixels on each side.
+class TStaticText : public TLabel {
  public:
   explicit TStaticText(QWidget* parent = nullptr);
-  void autosize();
 };

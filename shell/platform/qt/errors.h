@@ -1,14 +1,5 @@
-// The base object of the Qt window layer, its event handlers and its errors.
+// The layer's base object with its event handlers, and the errors it raises.
 #pragma once
 
-#include <QObject>
-#include <functional>
-#include <string>
-
-#include "shell/platform/resource_errors.h"
-
-// The base of the layer's objects: what an event handler is given as sender.
-using TObject = QObject;
-
-// An event handler: called with the object that raised the event.
-using TNotifyEvent = std::function<void(TObject* sender)>;
+#include "shell/platform/errors.h"
+#include "shell/platform/object.h"

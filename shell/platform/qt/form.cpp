@@ -1,35 +1,25 @@
-#include "shell/platform/qt/form.h"
+#include "shell/platform/form.h"
 
 #include <QShowEvent>
 #include <QWindowStateChangeEvent>
 
-#include "shell/platform/qt/application.h"
+#include "shell/platform/application.h"
+#include "shell/platform/controls.h"
 #include "shell/platform/qt/centring.h"
-#include "shell/platform/qt/controls.h"
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
 }
 
-void TForm::resource_loaded() {
-  caption_ = windowTitle();
-  setFixedSize(size());
+void FormBase::resource_loaded() {
+  TForm& form = static_cast<TForm&>(*this);
+  caption_ = form.windowTitle();
+  form.setFixedSize(form.size());
   // dynamic_cast, not findChildren<TLabel*>: the controls carry no meta-object
   // of their own, so Qt's cast would take every QLabel for a TLabel.
-  for (QLabel* control : findChildren<QLabel*>()) {
+  for (QLabel* control : form.findChildren<QLabel*>())
     if (auto* label = dynamic_cast<TLabel*>(control)) label->take_resource_text();
-    if (auto* text = dynamic_cast<TStaticText*>(control)) text->autosize();
-  }
-}
-
-void TForm::DoCreate() {
-  if (!OnCreate) return;
-  try {
-    OnCreate(this);
-  } catch (const std::exception& error) {
-    if (Application != nullptr) Application->HandleException(error);
-  }
 }
 
 void TForm::showEvent(QShowEvent* event) {

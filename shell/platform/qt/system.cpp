@@ -1,4 +1,4 @@
-#include "shell/platform/qt/system.h"
+#include "shell/platform/system.h"
 
 #include <QMessageBox>
 #include <ctime>
@@ -19,7 +19,7 @@ class SystemClock final : public WallClock {
 
 class MessageBoxes final : public ErrorBoxes {
  public:
-  void show(const QString& caption, const QString& text) override {
+  void show(const Text& caption, const Text& text) override {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.exec();
   }

@@ -1,11 +1,14 @@
-// Qt's strings hold UTF-16; the display texts are Windows-1252.
+// Qt's strings hold UTF-16.
 #pragma once
 
 #include <QString>
+#include <string>
 #include <string_view>
 
-#include "age/texts.h"
+using Text = QString;
 
-inline QString display_string(std::string_view windows1252) {
-  return QString::fromStdString(kelvaron::to_utf8(windows1252));
+inline Text text_from_utf8(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+inline std::string utf8_from_text(const Text& text) { return text.toStdString(); }
+inline Text lower_case(const Text& text) { return text.toLower(); }

@@ -1,17 +1,12 @@
 #include "shell/platform/qt/zone_watch.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSocketNotifier>
-
-#ifdef __linux__
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
 #include <cstring>
-#endif
-
-#ifdef __linux__
 
 // The file is watched through the link (its target's own writes and
 // attribute changes; being replaced by a rename shows as its link count
@@ -58,16 +53,3 @@ void ZoneWatch::read_events() {
   watch_file();
   changed_();
 }
-
-#else
-
-ZoneWatch::ZoneWatch(std::function<void()> changed, const QString&, QObject* parent)
-    : QObject(parent), changed_(std::move(changed)) {}
-
-ZoneWatch::~ZoneWatch() = default;
-
-void ZoneWatch::watch_file() {}
-
-void ZoneWatch::read_events() {}
-
-#endif

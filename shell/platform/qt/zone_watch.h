@@ -9,9 +9,8 @@ class QSocketNotifier;
 
 // Calls `changed` from the event loop whenever the zone file `path` (and the
 // file it leads to, if it is a link) is written, touched, replaced or
-// removed. On Linux a watch (inotify) on the file and on its folder, which
-// wakes the program only when something there changes; elsewhere it never
-// calls.
+// removed: a watch (inotify) on the file and on its folder, which wakes the
+// program only when something there changes.
 class ZoneWatch : public QObject {
  public:
   explicit ZoneWatch(std::function<void()> changed, const QString& path = QStringLiteral("/etc/localtime"),

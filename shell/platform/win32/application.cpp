@@ -1,10 +1,6 @@
-#include "shell/platform/win32/application.h"
+#include "shell/platform/application.h"
 
-#include <cwctype>
-
-#include "shell/platform/win32/text.h"
-
-TApplication* Application = nullptr;
+#include "shell/platform/default_title.h"
 
 namespace {
 
@@ -12,16 +8,11 @@ namespace {
 // only carries the task-bar entry.
 constexpr DWORD application_style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
 
-// The program file's name without its folder, cut at its first full stop,
-// all characters but the first in lower case.
-std::wstring default_title() {
+// The program file's name, as default_title takes it.
+Text program_file_title() {
   wchar_t path[MAX_PATH] = L"";
   GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring name(path);
-  name = name.substr(name.find_last_of(L"\\/") == std::wstring::npos ? 0 : name.find_last_of(L"\\/") + 1);
-  name = name.substr(0, name.find(L'.'));
-  for (std::size_t i = 1; i < name.size(); ++i) name[i] = static_cast<wchar_t>(std::towlower(name[i]));
-  return name;
+  return default_title(utf8_from_text(path), "\\/");
 }
 
 // Runs `change` with the system's minimize animation off.
@@ -43,124 +34,111 @@ void without_animation(Change change) {
 
 }  // namespace
 
-TApplication::TApplication(System system) : system_(system) {
+TApplication::TApplication(System system) : ApplicationBase(system) {
   Application = this;
   register_class(L"TApplication", nullptr, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  create(0, L"TApplication", default_title().c_str(), application_style, RECT{x, y, x, y}, nullptr);
+  create(0, L"TApplication", program_file_title().c_str(), application_style, RECT{x, y, x, y}, nullptr);
   icons_.set(Handle(), window_dpi(Handle()));
   const HMENU menu = GetSystemMenu(Handle(), FALSE);
   for (const UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) DeleteMenu(menu, command, MF_BYCOMMAND);
 }
 
 TApplication::~TApplication() {
-  forms_.clear();
+  close_forms();
   destroy_owned();
   if (Application == this) Application = nullptr;
 }
 
-void TApplication::add_form(std::unique_ptr<TForm> form) {
-  if (main_form_ == nullptr) main_form_ = form.get();
-  forms_.push_back(std::move(form));
+void ApplicationBase::form_added() {}
+
+void ApplicationBase::show_main_form(Showing showing) {
+  if (showing == Showing::maximized) return main_form_->show(SW_SHOWMAXIMIZED);
+  if (showing == Showing::minimized) {
+    main_form_->set_start_minimized(true);
+    return Minimize();
+  }
+  main_form_->show(SW_SHOWNORMAL);
 }
 
-int TApplication::Run(int show_mode) {
-  if (main_form_ != nullptr) {
-    switch (show_mode) {
-      case show_maximized:
-        main_form_->show(SW_SHOWMAXIMIZED);
-        break;
-      case show_minimized_without_activation:
-        main_form_->start_minimized = true;
-        Minimize();
-        break;
-      default:
-        main_form_->show(SW_SHOWNORMAL);
-        break;
-    }
-  }
+void ApplicationBase::run_loop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  return 0;
 }
 
-void TApplication::Terminate() { PostQuitMessage(0); }
+void ApplicationBase::end_loop() { PostQuitMessage(0); }
 
-bool TApplication::main_form_visible() const { return main_form_ != nullptr && main_form_->Visible(); }
+bool TApplication::main_form_visible() const { return MainForm() != nullptr && MainForm()->Visible(); }
 
 void TApplication::centre_on_primary_screen(UINT flags) {
   SetWindowPos(Handle(), nullptr, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                SWP_NOZORDER | SWP_NOACTIVATE | flags);
 }
 
-void TApplication::Minimize() {
-  if (IsIconic(Handle())) return;
-  SetActiveWindow(Handle());
+void ApplicationBase::Minimize() {
+  TApplication& self = platform();
+  const HWND window = self.Handle();
+  if (IsIconic(window)) return;
+  SetActiveWindow(window);
   const HWND focus = GetFocus();
-  focused_ = main_form_ != nullptr && IsChild(main_form_->Handle(), focus) ? focus : nullptr;
-  if (main_form_visible()) {
+  self.focused_ = main_form_ != nullptr && IsChild(main_form_->Handle(), focus) ? focus : nullptr;
+  if (self.main_form_visible()) {
     // Minimized from where the main window is, so the system's animation
     // runs from it to the task bar; minimizing the owner hides the main window.
     RECT place;
     GetWindowRect(main_form_->Handle(), &place);
-    SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left, 0,
+    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, 0,
                  SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE);
-    DefWindowProcW(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    DefWindowProcW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else {
-    without_animation([this] { ShowWindow(Handle(), SW_SHOWMINNOACTIVE); });
+    without_animation([window] { ShowWindow(window, SW_SHOWMINNOACTIVE); });
   }
   if (OnMinimize) OnMinimize(this);
 }
 
-void TApplication::Restore() {
-  if (!IsIconic(Handle())) return;
-  SetActiveWindow(Handle());
-  if (main_form_visible()) {
+void ApplicationBase::Restore() {
+  TApplication& self = platform();
+  const HWND window = self.Handle();
+  if (!IsIconic(window)) return;
+  SetActiveWindow(window);
+  if (self.main_form_visible()) {
     // Restoring the owner shows the main window again as it was hidden:
     // normal or maximized.
-    DefWindowProcW(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    DefWindowProcW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
   } else {
-    without_animation([this] { ShowWindow(Handle(), SW_RESTORE); });
+    without_animation([window] { ShowWindow(window, SW_RESTORE); });
   }
-  centre_on_primary_screen(SWP_SHOWWINDOW);
-  if (main_form_ != nullptr && main_form_->start_minimized && !IsWindowVisible(main_form_->Handle())) {
-    main_form_->start_minimized = false;
+  self.centre_on_primary_screen(SWP_SHOWWINDOW);
+  if (main_form_ != nullptr && main_form_->start_minimized() && !IsWindowVisible(main_form_->Handle())) {
+    main_form_->set_start_minimized(false);
     main_form_->show(SW_SHOWNORMAL);
   }
-  if (focused_ != nullptr && IsWindow(focused_)) SetFocus(focused_);
+  if (self.focused_ != nullptr && IsWindow(self.focused_)) SetFocus(self.focused_);
   if (OnRestore) OnRestore(this);
 }
 
-std::wstring TApplication::Title() const {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+Text ApplicationBase::Title() const {
+  const HWND window = static_cast<const TApplication&>(*this).Handle();
+  Text text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
-void TApplication::setTitle(const std::wstring& title) {
+void ApplicationBase::setTitle(const Text& title) {
+  const HWND window = platform().Handle();
   wchar_t current[256] = L"";  // at most 255 characters are compared
-  GetWindowTextW(Handle(), current, 256);
-  if (title != current) SetWindowTextW(Handle(), title.c_str());
+  GetWindowTextW(window, current, 256);
+  if (title != current) SetWindowTextW(window, title.c_str());
 }
 
 void TApplication::form_shown() {
   if (!IsWindowVisible(Handle()))
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TApplication::HandleException(const std::exception& error) {
-  std::wstring text = wide_from_utf8(error.what());
-  if (!text.empty() && text.back() > L'.') text += L'.';
-  system_.error_boxes.show(Title(), text);
-}
-
-void TApplication::ShowFatalError(const std::exception& error) {
-  system_.error_boxes.show(L"Anwendungsfehler", wide_from_utf8(error.what()));
 }
 
 LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -180,7 +158,7 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_CLOSE:
       // The task-bar entry's close closes the main window.
-      if (main_form_ != nullptr) SendMessageW(main_form_->Handle(), WM_CLOSE, 0, 0);
+      if (MainForm() != nullptr) SendMessageW(MainForm()->Handle(), WM_CLOSE, 0, 0);
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;

@@ -1,8 +1,8 @@
-#include "shell/platform/win32/controls.h"
+#include "shell/platform/controls.h"
 
 #include <algorithm>
 
-#include "shell/platform/win32/form.h"
+#include "shell/platform/form.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void TLabel::autosize() {
   SetWindowPos(Handle(), nullptr, 0, 0, size_.cx, size_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TLabel::setCaption(const std::wstring& caption) {
+void TLabel::setCaption(const Text& caption) {
   if (caption == caption_) return;
   // The characters both texts begin with look the same; the rest, up to the
   // wider of the two, is repainted. Where the label shrinks, the system

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "shell/platform/win32/errors.h"
-#include "shell/platform/win32/scale.h"
+#include "shell/platform/object.h"
+#include "shell/platform/text.h"
+#include "shell/platform/win32/fonts.h"
 #include "shell/platform/win32/window.h"
 
 class TForm;
@@ -30,8 +31,8 @@ class TLabel : public TObject, public Win32Window {
   // Replaces the text and resizes to it. Giving the text already shown does
   // nothing, so an unchanged label is neither resized nor repainted; of a
   // changed one only the part that looks different is repainted.
-  void setCaption(const std::wstring& caption);
-  const std::wstring& caption() const { return caption_; }
+  void setCaption(const Text& caption);
+  const Text& caption() const { return caption_; }
 
   // Takes the size of the current text; an empty text is measured as one blank.
   void autosize();

@@ -1,8 +1,9 @@
-#include "shell/platform/win32/form.h"
+#include "shell/platform/form.h"
 
+#include "shell/platform/application.h"
 #include "shell/platform/centre.h"
-#include "shell/platform/win32/application.h"
-#include "shell/platform/win32/controls.h"
+#include "shell/platform/controls.h"
+#include "shell/platform/errors.h"
 
 namespace {
 
@@ -41,25 +42,23 @@ TForm::~TForm() {
   destroy_owned();
 }
 
-std::wstring TForm::caption() const {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 void TForm::create_window(const wchar_t* class_name, const std::wstring& caption, RECT stored, FontDesign font) {
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
   font_ = std::move(font);
+  caption_ = caption;
   design_client_ = SIZE{stored.right - stored.left, stored.bottom - stored.top};
   RECT place = stored;
   AdjustWindowRectEx(&place, form_style, FALSE, form_ex_style);
   const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
   if (!create(form_ex_style, class_name, caption.c_str(), form_style, place, owner))
-    throw EOutOfResources("Fenster kann nicht erstellt werden");
+    throw EOutOfResources(no_window_message);
   icons_.set(Handle(), window_dpi(Handle()));
 }
 
-void TForm::resource_loaded() { apply_scale(window_dpi(Handle())); }
+void FormBase::resource_loaded() {
+  TForm& form = static_cast<TForm&>(*this);
+  form.apply_scale(window_dpi(form.Handle()));
+}
 
 void TForm::apply_scale(UINT dpi) {
   const Scale scale = form_scale(font_, dpi);
@@ -68,15 +67,6 @@ void TForm::apply_scale(UINT dpi) {
   SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (TLabel* control : controls_) control->apply_scale(scale);
-}
-
-void TForm::DoCreate() {
-  if (!OnCreate) return;
-  try {
-    OnCreate(this);
-  } catch (const std::exception& error) {
-    if (Application != nullptr) Application->HandleException(error);
-  }
 }
 
 void TForm::show(int command) {

@@ -1,30 +1,22 @@
-// A top-level window built from a form resource: a fixed frame with title
-// bar, system menu, minimize and maximize boxes, owned by the application
-// window, so the program has one task-bar entry.
+// What is Win32's own in a form: a top-level window with a fixed frame,
+// title bar, system menu, minimize and maximize boxes, owned by the
+// application window, so the program has one task-bar entry; scaled to the
+// screen's pixels per inch.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "shell/platform/win32/errors.h"
-#include "shell/platform/win32/scale.h"
+#include "shell/platform/form_base.h"
+#include "shell/platform/win32/fonts.h"
 #include "shell/platform/win32/window.h"
 #include "shell/platform/win32/window_icons.h"
 
 class TLabel;
 
-class TForm : public TObject, public Win32Window {
+class TForm : public TObject, public Win32Window, public FormBase {
  public:
   TForm();
   ~TForm() override;
-
-  // The title-bar text.
-  std::wstring caption() const;
-
-  TNotifyEvent OnCreate;
-
-  // Runs OnCreate; an error it raises is reported and the rest of it skipped.
-  void DoCreate();
 
   // Creates the hidden window from the layout's settings: the window class
   // named after the form's class, the caption, the stored position and
@@ -41,19 +33,18 @@ class TForm : public TObject, public Win32Window {
   bool Visible() const { return visible_; }
 
   // Started minimized: hidden until the first restore shows it normally.
-  bool start_minimized = false;
+  bool start_minimized() const { return start_minimized_; }
+  void set_start_minimized(bool start_minimized) { start_minimized_ = start_minimized; }
 
   // Called by the controls as they are created.
   void add_control(TLabel* control) { controls_.push_back(control); }
 
  protected:
-  // Completes the form once its resource is applied: scales it to the
-  // screen and sizes the text controls.
-  void resource_loaded();
-
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  friend class FormBase;
+
   // Scales the form for `dpi` pixels per inch from its design values.
   void apply_scale(UINT dpi);
   void centre();
@@ -63,6 +54,7 @@ class TForm : public TObject, public Win32Window {
   SIZE design_client_{};
   bool centring_pending_ = true;
   bool visible_ = false;
+  bool start_minimized_ = false;
   WindowIcons icons_;
 };
 

@@ -1,11 +1,11 @@
-#include "shell/platform/win32/system.h"
+#include "shell/platform/system.h"
 
 #include <windows.h>
 
 #include <memory>
 
+#include "shell/platform/application.h"
 #include "shell/platform/win32/alarm.h"
-#include "shell/platform/win32/application.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class SystemClock final : public WallClock {
 // entry, also while the main window is hidden.
 class MessageBoxes final : public ErrorBoxes {
  public:
-  void show(const std::wstring& caption, const std::wstring& text) override {
+  void show(const Text& caption, const Text& text) override {
     const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
     MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
   }

@@ -1,9 +1,12 @@
-// Win32's wide strings hold UTF-16; the display texts are Windows-1252 and
-// the layer's error messages UTF-8.
+// Win32's wide strings hold UTF-16.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-std::wstring display_string(std::string_view windows1252);
-std::wstring wide_from_utf8(std::string_view utf8);
+using Text = std::wstring;
+
+Text text_from_utf8(std::string_view utf8);
+std::string utf8_from_text(const Text& text);
+// Only A to Z are changed: the C run-time library's "C" locale.
+Text lower_case(const Text& text);

@@ -1,8 +1,6 @@
 #include "shell/platform/win32/window.h"
 
-#include <exception>
-
-#include "shell/platform/win32/application.h"
+#include "shell/platform/errors.h"
 
 Win32Window::~Win32Window() {
   if (handle_ != nullptr) {
@@ -50,13 +48,11 @@ LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wparam
     self->handle_ = nullptr;
     return DefWindowProcW(window, message, wparam, lparam);
   }
-  // An exception must not unwind through the system's frames.
-  try {
-    return self->on_message(message, wparam, lparam);
-  } catch (const std::exception& error) {
-    if (Application != nullptr) Application->HandleException(error);
-    return 0;
-  }
+  // Nothing may unwind through the system's frames: an error ends the
+  // message's handling with 0.
+  LRESULT result = 0;
+  catch_and_report([&] { result = self->on_message(message, wparam, lparam); });
+  return result;
 }
 
 UINT window_dpi(HWND window) {

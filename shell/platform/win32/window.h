@@ -22,7 +22,8 @@ class Win32Window {
   bool create(DWORD ex_style, const wchar_t* class_name, const wchar_t* text, DWORD style, RECT place, HWND parent);
 
   // Handles one message; the default handling is DefWindowProcW's. An error
-  // a handler raises is shown in a box, as a failing tick is.
+  // a handler raises, of whatever type, is shown in a box, as a failing
+  // tick's is, and the message's result is 0.
   virtual LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
 
  private:

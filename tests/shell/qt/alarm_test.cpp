@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/qt/system.h"
+#include "shell/platform/qt/alarm.h"
+#include "shell/platform/system.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/win32/system.h"
+#include "shell/platform/system.h"
+#include "shell/platform/win32/alarm.h"
 
 namespace {
 

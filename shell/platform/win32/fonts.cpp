@@ -1,4 +1,4 @@
-#include "shell/platform/win32/scale.h"
+#include "shell/platform/win32/fonts.h"
 
 #include <map>
 
@@ -53,6 +53,4 @@ HFONT make_font(const FontDesign& design, const Scale& scale) {
                      face.c_str());
 }
 
-void substitute_font(const std::wstring& face, std::vector<std::wstring> alternatives) {
-  substitutes()[face] = std::move(alternatives);
-}
+void substitute_font(const Text& face, const std::vector<Text>& alternatives) { substitutes()[face] = alternatives; }

@@ -1,18 +1,17 @@
 // What the window layer takes from the system: the wall clock, timers set
 // on it, and error boxes. The application is given one of each; the real
-// ones are the defaults.
+// ones are the defaults, and tests hand in their own.
 #pragma once
 
-#include <string>
-
 #include "shell/platform/alarm.h"
+#include "shell/platform/text.h"
 #include "shell/platform/wall_clock.h"
 
 class ErrorBoxes {
  public:
   virtual ~ErrorBoxes() = default;
   // Shows `text` with an error icon and an OK button; returns once dismissed.
-  virtual void show(const std::wstring& caption, const std::wstring& text) = 0;
+  virtual void show(const Text& caption, const Text& text) = 0;
 };
 
 struct System {
@@ -20,6 +19,7 @@ struct System {
   AlarmSource& alarms;
   ErrorBoxes& error_boxes;
 
-  // The machine's own: the system clock, SetTimer and MessageBoxW.
+  // The machine's own: the system clock, timers that follow it and the
+  // platform's message boxes.
   static System real();
 };

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/qt/program.h"
+#include "shell/program.h"
 #include "window_fixture.h"
 
 namespace kelvaron::test {

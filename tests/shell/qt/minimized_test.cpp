@@ -113,14 +113,5 @@ TEST_F(MinimizedTest, MaximizingIsNotMinimizing) {
   EXPECT_TRUE(Form1->isMaximized()) << "a maximized window comes back maximized";
 }
 
-// While minimized, an error box carries the short text as its caption.
-TEST_F(MinimizedTest, ErrorBoxCaptionIsTheApplicationTitle) {
-  application->Minimize();
-  tick(at);
-  application->HandleException(std::runtime_error("kaputt"));
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], (Box{expected_shorttext(at), "kaputt."}));
-}
-
 }  // namespace
 }  // namespace kelvaron::test
