@@ -61,7 +61,7 @@ class EndingTest(DesktopTestCase):
                 program = Program(self.desktop, self.binary, "2024-08-02 16:30:00").start()
                 try:
                     # Polled at the finest grain: a request must land before the GUI library starts.
-                    wait_for(lambda: own_code_runs(program.process.pid) or program.process.poll() is not None, 30,
+                    wait_for(lambda: own_code_runs(program.process.pid) or has_ended(program.process), 30,
                              "the program's own code to run", interval=0.0002)
                     time.sleep(point / 1000)
                     os.kill(program.process.pid, signal.SIGTERM)
