@@ -60,13 +60,13 @@ int main(int argc, char* argv[]) {
   }
   if (!choice->platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice->platform));
   prefer_drawing_through_the_connection();
+  if (end_signals.requested()) return 0;
 
   FontSetupAhead fonts;
   static int qt_argc = 1;
   static char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("kelvaron"), nullptr};
   starting_on = &*choice;
   qt_handler = qInstallMessageHandler(on_qt_message);
-  if (end_signals.requested()) return 0;
   QApplication qt(qt_argc, qt_argv);
   starting_on = nullptr;
   if (end_signals.requested()) return 0;
