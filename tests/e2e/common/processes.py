@@ -66,6 +66,26 @@ def processor_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime, in clock ticks
 
 
+def busy_seconds(pid):
+    """Seconds the threads of the process `pid` have spent on a processor or waiting in line for one,
+    as the scheduler counts them; None once the process is gone.
+
+    A process that works goes on gathering this time however loaded the
+    machine is (on a loaded machine as waiting time); one that sleeps in its
+    event loop gathers next to nothing.
+    """
+    total = 0
+    try:
+        for thread in os.listdir(f"/proc/{pid}/task"):
+            with contextlib.suppress(FileNotFoundError, ProcessLookupError):
+                with open(f"/proc/{pid}/task/{thread}/schedstat") as schedstat:
+                    running, waiting, _ = schedstat.read().split()
+                total += int(running) + int(waiting)  # nanoseconds
+    except FileNotFoundError:
+        return None
+    return total / 1e9
+
+
 def wait_while_progressing(condition, progress, what, stall=60, interval=0.05):
     """Polls `condition` until it returns something true, and returns that, for as long as
     `progress()` goes on changing: a loaded machine stretches the wait, it does not end it.

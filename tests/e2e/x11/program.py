@@ -12,7 +12,8 @@ import time
 import taskbar
 from accessibility import LINES, Label, UnreadableTree, accessible_application, accessible_children, \
     accessible_descendants, atspi
-from common.processes import end, find_libfaketime, processor_seconds, run, spawn, wait_for, wait_while_progressing
+from common.processes import (busy_seconds, end, find_libfaketime, processor_seconds, run, spawn, wait_for,
+                              wait_while_progressing)
 from common.readings import TIMEZONE, epoch_of, local_reading
 from common.x_windows import frame_extents
 
@@ -168,15 +169,23 @@ class Program:
     # the wait here.
     START_PROCESSOR_SECONDS = 30
 
+    # Seconds of work (on a processor or waiting for one) that count as a
+    # start going forward. A starting program gathers them at about the rate
+    # of the clock, however loaded the machine; a program idling in its event
+    # loop spends a few milliseconds a tick, some 1 % of the time, and needs
+    # minutes for one.
+    START_WORK_QUANTUM = 5
+
     def wait_for_window(self, until=None, labels=True, interval=0.05):
         """Waits until the program's window is mapped and framed, `until(window)` holds if given,
         and its labels are readable unless `labels` is false; returns the window's id.
 
-        Waits as long as the start goes forward: while the program takes
-        processor time or reaches its next step. Fails at once when the
-        program ends; when it stands still for a minute (it waits for
-        something that does not come); and when it has used
-        START_PROCESSOR_SECONDS of processor time without a framed window.
+        Waits as long as the start goes forward: while the program works (on
+        a processor or waiting in line for one) or reaches its next step.
+        Fails at once when the program ends; when it stands still for a
+        minute (it sleeps, waiting for something that does not come); and
+        when it has used START_PROCESSOR_SECONDS of processor time without a
+        framed window (it works on without ever showing it).
         How long each step took is noted on standard error when the start
         took more than a few seconds, so that a slow start leaves its account.
         """
@@ -208,7 +217,8 @@ class Program:
             return window
 
         def progress():
-            return len(reached), processor_seconds(self.process.pid)
+            busy = busy_seconds(self.process.pid)
+            return len(reached), None if busy is None else math.floor(busy / self.START_WORK_QUANTUM)
 
         def account(with_output=True):
             steps = ", ".join(f"{name} at {when:.2f} s" for name, when in reached.items())
