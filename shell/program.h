@@ -13,5 +13,4 @@ class TApplication;
 // error is shown in a box captioned "Anwendungsfehler" first). `prepare`
 // binds what the platform's entry wants of the application before the main
 // window is made.
-int run_program(int show_mode, System system = System::real(),
-                const std::function<void(TApplication&)>& prepare = {});
+int run_program(int show_mode, System system = System::real(), const std::function<void(TApplication&)>& prepare = {});

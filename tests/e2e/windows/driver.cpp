@@ -158,8 +158,9 @@ std::string describe(HWND window) {
       << ", \"visible\": " << (IsWindowVisible(window) ? "true" : "false")
       << ", \"iconic\": " << (IsIconic(window) ? "true" : "false")
       << ", \"zoomed\": " << (IsZoomed(window) ? "true" : "false") << ", \"show_command\": " << placement.showCmd
-      << ", \"placement_flags\": " << placement.flags << ", \"rect\": " << rect(frame) << ", \"client\": "
-      << rect(client_on_screen(window)) << ", \"dpi_awareness\": " << quoted(dpi_awareness(window))
+      << ", \"placement_flags\": " << placement.flags << ", \"rect\": " << rect(frame)
+      << ", \"client\": " << rect(client_on_screen(window)) << ", \"dpi_awareness\": "
+      << quoted(dpi_awareness(window))
       // Wine's own property: the X11 window it made for a top-level window.
       << ", \"x11\": " << reinterpret_cast<UINT_PTR>(GetPropW(window, L"__wine_x11_whole_window")) << "}";
   return out.str();

@@ -132,8 +132,7 @@ TEST_F(Unit1, AnErrorInTheCreationHookLeavesTheWindowUp) {
   ASSERT_NE(Form1, nullptr);
   // No title step has run yet: the caption is the default title, made from
   // the program file's name.
-  EXPECT_EQ(boxes,
-            (std::vector<Box>{{text("unit1_test"), text("Ungültiges Argument zum Codieren des Datums.")}}));
+  EXPECT_EQ(boxes, (std::vector<Box>{{text("unit1_test"), text("Ungültiges Argument zum Codieren des Datums.")}}));
   EXPECT_EQ(labels(), (std::vector<Text>{text("Label1"), text("Label2"), text("Label3"), text("Label4")}));
   application->Minimize();
   EXPECT_EQ(minimized, 0);
