@@ -1,6 +1,6 @@
 // A fresh application with the main window, on a clock and error boxes the
 // test holds, written against the layer's stated interface only; the
-// platform's test_system.h says how its timer is made to go off.
+// timer goes off when the test says so, through the alarms it holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,11 +16,7 @@
 #include "shell/platform/application.h"
 #include "shell/unit1.h"
 #include "tests/age/reading.h"
-#ifdef _WIN32
-#include "tests/shell/win32/test_system.h"
-#else
-#include "tests/shell/qt/test_system.h"
-#endif
+#include "tests/shell/common/test_system.h"
 
 namespace kelvaron::test {
 

@@ -96,9 +96,7 @@ TEST_F(Unit1, AnErrorInATickIsShownAndTheDisplayKept) {
   tick(the_end);
   EXPECT_EQ(boxes, (std::vector<Box>{{text("Kelvaron"), text("Ungültiges Argument zum Codieren des Datums.")}}));
   EXPECT_EQ(labels(), shown);
-  if (const std::optional<bool> armed = timer_armed(system)) {
-    EXPECT_TRUE(*armed) << "the timer goes on";
-  }
+  EXPECT_TRUE(timer_armed(system)) << "the timer goes on";
 
   tick(a_second_after_the_end);
   EXPECT_EQ(boxes.size(), 1u) << "the same whole day does not recalculate again";
@@ -113,9 +111,7 @@ TEST_F(Unit1, TicksGoOnBehindAnOpenErrorBox) {
   bool ticked_behind = false;
   system.while_box_open = [&] {
     if (std::exchange(ticked_behind, true)) return;  // behind the first box only
-    if (const std::optional<bool> armed = timer_armed(system)) {
-      ASSERT_TRUE(*armed) << "no tick comes while the box is open";
-    }
+    ASSERT_TRUE(timer_armed(system)) << "no tick comes while the box is open";
     tick(a_second_after_the_end);
     behind_the_box.push_back(Form1->Label2->caption());
   };
@@ -141,7 +137,6 @@ TEST_F(Unit1, AnErrorInTheCreationHookLeavesTheWindowUp) {
 }
 
 TEST_F(Unit1, NoTimerMeansNoWindowAndExitCodeOne) {
-  if (!can_withhold_timers) GTEST_SKIP() << "this layer's timer cannot be denied its system timer";
   system.timers_available = false;
   system.time = utc_instant_of(eighteenth_birthday);
   EXPECT_EQ(run_program(show_default, system.system()), 1);

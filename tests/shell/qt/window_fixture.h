@@ -15,7 +15,7 @@
 #include "shell/platform/timer.h"
 #include "shell/unit1.h"
 #include "tests/age/reading.h"
-#include "tests/shell/fake_system.h"
+#include "tests/shell/common/fake_system.h"
 
 namespace kelvaron::test {
 

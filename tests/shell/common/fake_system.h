@@ -5,29 +5,29 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <functional>
 #include <ostream>
 #include <vector>
 
 #include "shell/platform/system.h"
+#include "shell/platform/text.h"
 #include "tests/shell/common/fake_alarms.h"
 
 namespace kelvaron::test {
 
 struct Box {
-  QString caption;
-  QString text;
+  Text caption;
+  Text text;
   friend bool operator==(const Box&, const Box&) = default;
 };
 
 inline void PrintTo(const Box& box, std::ostream* out) {
-  *out << '[' << box.caption.toStdString() << "] " << box.text.toStdString();
+  *out << '[' << utf8_from_text(box.caption) << "] " << utf8_from_text(box.text);
 }
 
 class FakeSystem : public FakeAlarms, public ErrorBoxes {
  public:
-  void show(const QString& caption, const QString& text) override {
+  void show(const Text& caption, const Text& text) override {
     boxes.push_back({caption, text});
     if (while_box_open) while_box_open();
   }
