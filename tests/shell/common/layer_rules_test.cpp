@@ -64,14 +64,10 @@ TEST(LayerRules, CatchAndReportStopsEveryError) {
   };
   Recorder boxes;
   Clock clock;
-#ifdef _WIN32
-  TApplication application({clock, boxes});
-#else
   struct NoAlarms : AlarmSource {
     std::unique_ptr<Alarm> make(Alarm::Handler) override { return nullptr; }
   } alarms;
   TApplication application({clock, alarms, boxes});
-#endif
   application.setTitle(text_from_utf8("T: "));
   catch_and_report([] { throw std::runtime_error("kaputt"); });
   catch_and_report([] { throw 42; });
