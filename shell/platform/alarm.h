@@ -30,3 +30,15 @@ class AlarmSource {
   // when the system has no timer to give.
   virtual std::unique_ptr<Alarm> make(Alarm::Handler handler) = 0;
 };
+
+// The alarms `make_alarm` makes: each platform's kinds of alarm are one
+// function of the handler.
+class AlarmsMadeBy final : public AlarmSource {
+ public:
+  using MakeAlarm = std::function<std::unique_ptr<Alarm>(Alarm::Handler handler)>;
+  explicit AlarmsMadeBy(MakeAlarm make_alarm) : make_alarm_(std::move(make_alarm)) {}
+  std::unique_ptr<Alarm> make(Alarm::Handler handler) override { return make_alarm_(std::move(handler)); }
+
+ private:
+  MakeAlarm make_alarm_;
+};

@@ -3,6 +3,8 @@
 // ones are the defaults, and tests hand in their own.
 #pragma once
 
+#include <memory>
+
 #include "shell/platform/alarm.h"
 #include "shell/platform/text.h"
 #include "shell/platform/wall_clock.h"
@@ -19,7 +21,14 @@ struct System {
   AlarmSource& alarms;
   ErrorBoxes& error_boxes;
 
-  // The machine's own: the system clock, timers that follow it and the
-  // platform's message boxes.
+  // The machine's own: the three below.
   static System real();
 };
+
+// The platform's own, one of each per process: the system clock; alarms that
+// follow it, going off at once when the clock is set or the machine resumes
+// (a timerfd, or Qt's timers where there is none; SetTimer on a hidden
+// top-level window, which receives those broadcasts); its message boxes.
+WallClock& system_clock();
+std::unique_ptr<AlarmSource> system_alarms(WallClock& clock);
+ErrorBoxes& system_error_boxes();

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "shell/platform/system.h"
+
 namespace {
 
 // Where timerfd is missing: a Qt timer for the time left until the instant.
@@ -97,40 +99,21 @@ class TimerfdAlarm final : public Alarm {
   QSocketNotifier notifier_;
 };
 
-class TimerfdAlarms final : public AlarmSource {
- public:
-  std::unique_ptr<Alarm> make(Alarm::Handler handler) override { return TimerfdAlarm::open(std::move(handler)); }
-};
-
-class QtTimerAlarms final : public AlarmSource {
- public:
-  explicit QtTimerAlarms(WallClock& clock) : clock_(clock) {}
-  std::unique_ptr<Alarm> make(Alarm::Handler handler) override {
-    return std::make_unique<QtTimerAlarm>(clock_, std::move(handler));
-  }
-
- private:
-  WallClock& clock_;
-};
-
-class SystemAlarms final : public AlarmSource {
- public:
-  explicit SystemAlarms(WallClock& clock) : fallback_(clock) {}
-
-  std::unique_ptr<Alarm> make(Alarm::Handler handler) override {
-    if (auto alarm = timerfd_.make(handler)) return alarm;
-    return fallback_.make(std::move(handler));
-  }
-
- private:
-  TimerfdAlarms timerfd_;
-  QtTimerAlarms fallback_;
-};
-
 }  // namespace
 
-std::unique_ptr<AlarmSource> timerfd_alarms() { return std::make_unique<TimerfdAlarms>(); }
+std::unique_ptr<AlarmSource> timerfd_alarms() {
+  return std::make_unique<AlarmsMadeBy>([](Alarm::Handler handler) { return TimerfdAlarm::open(std::move(handler)); });
+}
 
-std::unique_ptr<AlarmSource> qt_timer_alarms(WallClock& clock) { return std::make_unique<QtTimerAlarms>(clock); }
+std::unique_ptr<AlarmSource> qt_timer_alarms(WallClock& clock) {
+  return std::make_unique<AlarmsMadeBy>(
+      [&clock](Alarm::Handler handler) { return std::make_unique<QtTimerAlarm>(clock, std::move(handler)); });
+}
 
-std::unique_ptr<AlarmSource> system_alarms(WallClock& clock) { return std::make_unique<SystemAlarms>(clock); }
+// A timerfd where the system gives one, a Qt timer otherwise.
+std::unique_ptr<AlarmSource> system_alarms(WallClock& clock) {
+  return std::make_unique<AlarmsMadeBy>([&clock](Alarm::Handler handler) -> std::unique_ptr<Alarm> {
+    if (auto alarm = TimerfdAlarm::open(handler)) return alarm;
+    return std::make_unique<QtTimerAlarm>(clock, std::move(handler));
+  });
+}

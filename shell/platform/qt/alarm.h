@@ -1,6 +1,6 @@
-// The Qt layer's alarms: a timerfd on the real-time clock, and Qt's timers,
-// which count on the monotonic clock and learn of a clock set only at their
-// expiry.
+// The Qt layer's two kinds of alarm, which system_alarms chooses between: a
+// timerfd on the real-time clock, and Qt's timers, which count on the
+// monotonic clock and learn of a clock set only at their expiry.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,3 @@
 
 std::unique_ptr<AlarmSource> timerfd_alarms();
 std::unique_ptr<AlarmSource> qt_timer_alarms(WallClock& clock);
-
-// A timerfd where the system gives one, a Qt timer otherwise.
-std::unique_ptr<AlarmSource> system_alarms(WallClock& clock);

@@ -2,9 +2,6 @@
 
 #include <QMessageBox>
 #include <ctime>
-#include <memory>
-
-#include "shell/platform/qt/alarm.h"
 
 namespace {
 
@@ -27,9 +24,12 @@ class MessageBoxes final : public ErrorBoxes {
 
 }  // namespace
 
-System System::real() {
+WallClock& system_clock() {
   static SystemClock clock;
-  static const std::unique_ptr<AlarmSource> alarms = system_alarms(clock);
+  return clock;
+}
+
+ErrorBoxes& system_error_boxes() {
   static MessageBoxes boxes;
-  return {clock, *alarms, boxes};
+  return boxes;
 }

@@ -1,8 +1,7 @@
-#include "shell/platform/win32/alarm.h"
-
 #include <algorithm>
 #include <chrono>
 
+#include "shell/platform/system.h"
 #include "shell/platform/win32/window.h"
 
 namespace {
@@ -70,17 +69,9 @@ class SetTimerAlarm final : public Alarm, public Win32Window {
   bool armed_ = false;
 };
 
-class SetTimerAlarms final : public AlarmSource {
- public:
-  explicit SetTimerAlarms(WallClock& clock) : clock_(clock) {}
-  std::unique_ptr<Alarm> make(Alarm::Handler handler) override {
-    return SetTimerAlarm::open(clock_, std::move(handler));
-  }
-
- private:
-  WallClock& clock_;
-};
-
 }  // namespace
 
-std::unique_ptr<AlarmSource> set_timer_alarms(WallClock& clock) { return std::make_unique<SetTimerAlarms>(clock); }
+std::unique_ptr<AlarmSource> system_alarms(WallClock& clock) {
+  return std::make_unique<AlarmsMadeBy>(
+      [&clock](Alarm::Handler handler) { return SetTimerAlarm::open(clock, std::move(handler)); });
+}

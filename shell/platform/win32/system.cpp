@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "shell/platform/application.h"
-#include "shell/platform/win32/alarm.h"
 
 namespace {
 
@@ -37,9 +36,12 @@ class MessageBoxes final : public ErrorBoxes {
 
 }  // namespace
 
-System System::real() {
+WallClock& system_clock() {
   static SystemClock clock;
-  static const std::unique_ptr<AlarmSource> alarms = set_timer_alarms(clock);
+  return clock;
+}
+
+ErrorBoxes& system_error_boxes() {
   static MessageBoxes boxes;
-  return System{clock, *alarms, boxes};
+  return boxes;
 }

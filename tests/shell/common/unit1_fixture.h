@@ -30,7 +30,7 @@ inline WallTime utc_instant_of(const Reading& reading) {
 
 inline Text text(const char* utf8) { return text_from_utf8(utf8); }
 
-class Unit1 : public testing::Test {
+class MainWindowFixture : public testing::Test {
  protected:
   void SetUp() override {
     agestate = {};
@@ -77,9 +77,14 @@ class Unit1 : public testing::Test {
     return display_text(buildtexts(state, time).clocktext);
   }
 
+  static Text expected_shorttext(const Reading& at) { return display_text(fresh_texts(at).shorttext); }
+
   TestSystem system;
   std::vector<Box>& boxes = system.boxes;
   std::unique_ptr<TApplication> application;
 };
+
+// The behaviours the program has on every platform.
+class Unit1 : public MainWindowFixture {};
 
 }  // namespace kelvaron::test

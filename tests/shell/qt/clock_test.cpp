@@ -41,7 +41,7 @@ class ClockTest : public WindowTest {
 // settings): the next tick shows the hours of the new zone.
 TEST_F(ClockTest, AChangedTimeZoneShowsAtTheNextTick) {
   setenv("TZ", "Europe/Berlin", 1);
-  const WallTime instant = instant_of({2024, 8, 2, 14, 30, 0, 0});  // 16:30 in Berlin
+  const WallTime instant = utc_instant_of({2024, 8, 2, 14, 30, 0, 0});  // 16:30 in Berlin
   system.time = instant;
   application = std::make_unique<TApplication>(system.system());
   application->CreateForm(Form1);
@@ -65,10 +65,10 @@ TEST_F(ClockTest, ASetClockShowsAtOnceAndTicksLineUpAgain) {
       {"back before the birth", {2006, 8, 1, 9, 0, 0, 500}},
       {"to the minute before the birth instant on a birthday", {2025, 8, 2, 14, 1, 58, 700}},
   };
-  std::vector<WallTime> instants{instant_of({2024, 8, 2, 16, 30, 0, 0})};
+  std::vector<WallTime> instants{utc_instant_of({2024, 8, 2, 16, 30, 0, 0})};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    instants.push_back(instant_of(row.set_to));
+    instants.push_back(utc_instant_of(row.set_to));
     system.go_off(instants.back(), Alarm::Cause::clock_set);
     EXPECT_EQ(labels(), reckoned(instants).back());
     const WallTime next = std::chrono::floor<std::chrono::seconds>(instants.back()) + milliseconds(1'020);
@@ -87,12 +87,12 @@ TEST_F(ClockTest, DaylightSavingChangesShowAsTheLocalClockReads) {
     std::vector<QString> clock_lines;  // at `from` and at each of the five seconds after it
   } rows[] = {
       {"spring forward: 01:59:57 to 01:59:59 winter time, then 03:00:00 to 03:00:02 summer time",
-       instant_of({2024, 3, 31, 0, 59, 57, 20}),
+       utc_instant_of({2024, 3, 31, 0, 59, 57, 20}),
        {"11 Stunden, 57 Minuten, 57 Sekunden ", "11 Stunden, 57 Minuten, 58 Sekunden ",
         "11 Stunden, 57 Minuten, 59 Sekunden ", "12 Stunden, 58 Minuten, 0 Sekunden ",
         "12 Stunden, 58 Minuten, 1 Sekunde ", "12 Stunden, 58 Minuten, 2 Sekunden "}},
       {"fall back: 02:59:57 to 02:59:59 summer time, then 02:00:00 to 02:00:02 winter time",
-       instant_of({2024, 10, 27, 0, 59, 57, 20}),
+       utc_instant_of({2024, 10, 27, 0, 59, 57, 20}),
        {"12 Stunden, 57 Minuten, 57 Sekunden ", "12 Stunden, 57 Minuten, 58 Sekunden ",
         "12 Stunden, 57 Minuten, 59 Sekunden ", "11 Stunden, 58 Minuten, 0 Sekunden ",
         "11 Stunden, 58 Minuten, 1 Sekunde ", "11 Stunden, 58 Minuten, 2 Sekunden "}},
@@ -118,7 +118,7 @@ TEST_F(ClockTest, DaylightSavingChangesShowAsTheLocalClockReads) {
 // closes the box and the window, and the program ends with 0.
 TEST_F(ClockTest, EndingClosesAnOpenErrorBoxToo) {
   const System with_real_boxes{system, system, System::real().error_boxes};
-  system.time = instant_of({9999, 8, 2, 0, 0, 0, 0});  // the first tick fails: its box opens at once
+  system.time = utc_instant_of({9999, 8, 2, 0, 0, 0, 0});  // the first tick fails: its box opens at once
   QTimer::singleShot(0, [] {
     ASSERT_NE(QApplication::activeModalWidget(), nullptr) << "no error box open";
     Application->Terminate();

@@ -1,6 +1,5 @@
 // The Win32 layer's alarms on the real clock: SetTimer on a hidden window,
 // which also hears of a set clock and of a resume.
-#include "shell/platform/win32/alarm.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "shell/platform/system.h"
-#include "shell/platform/win32/alarm.h"
 
 namespace {
 
@@ -36,7 +34,7 @@ class SetTimerAlarm : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(utility_windows().empty());
-    source = set_timer_alarms(clock);
+    source = system_alarms(clock);
     alarm = source->make([this](Alarm::Cause cause) { causes.push_back(cause); });
     ASSERT_NE(alarm, nullptr);
     const std::vector<HWND> windows = utility_windows();
