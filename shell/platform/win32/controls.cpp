@@ -56,12 +56,18 @@ SIZE TLabel::measure(const std::wstring& text) const {
   return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
-void TLabel::autosize() {
+SIZE TLabel::fitted() const {
   const SIZE text = measure(caption_);
   const SIZE extra = allowance();
-  size_ = SIZE{text.cx + extra.cx, text.cy + extra.cy};
+  return SIZE{text.cx + extra.cx, text.cy + extra.cy};
+}
+
+void TLabel::resize(SIZE size) {
+  size_ = size;
   SetWindowPos(Handle(), nullptr, 0, 0, size_.cx, size_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void TLabel::autosize() { resize(fitted()); }
 
 void TLabel::setCaption(const Text& caption) {
   if (caption == caption_) return;
@@ -74,7 +80,9 @@ void TLabel::setCaption(const Text& caption) {
   const LONG old_width = size_.cx;
   caption_ = caption;
   SetWindowTextW(Handle(), caption_.c_str());
-  autosize();
+  // Most ticks change a digit of the same width: the window keeps its size,
+  // and a move of it to the same size would cost a trip to the window system.
+  if (const SIZE size = fitted(); size.cx != size_.cx || size.cy != size_.cy) resize(size);
   const RECT changed{unchanged, 0, std::max(old_width, size_.cx), size_.cy};
   InvalidateRect(Handle(), &changed, FALSE);
 }

@@ -48,6 +48,9 @@ class TLabel : public TObject, public Win32Window {
 
  private:
   SIZE measure(const std::wstring& text) const;
+  // The size the current text asks for: measured, with the allowance.
+  SIZE fitted() const;
+  void resize(SIZE size);
   void paint();
 
   std::wstring caption_;
