@@ -1,6 +1,8 @@
 #include "shell/platform/system.h"
 
 System System::real() {
-  static const std::unique_ptr<AlarmSource> alarms = system_alarms(system_clock());
-  return {system_clock(), *alarms, system_error_boxes()};
+  static const std::unique_ptr<WallClock> clock = system_clock();
+  static const std::unique_ptr<AlarmSource> alarms = system_alarms(*clock);
+  static const std::unique_ptr<ErrorBoxes> boxes = system_error_boxes();
+  return {*clock, *alarms, *boxes};
 }

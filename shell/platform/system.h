@@ -25,10 +25,10 @@ struct System {
   static System real();
 };
 
-// The platform's own, one of each per process: the system clock; alarms that
+// The platform's own, made once per process by System::real(): the system clock; alarms that
 // follow it, going off at once when the clock is set or the machine resumes
 // (a timerfd, or Qt's timers where there is none; SetTimer on a hidden
 // top-level window, which receives those broadcasts); its message boxes.
-WallClock& system_clock();
+std::unique_ptr<WallClock> system_clock();
 std::unique_ptr<AlarmSource> system_alarms(WallClock& clock);
-ErrorBoxes& system_error_boxes();
+std::unique_ptr<ErrorBoxes> system_error_boxes();

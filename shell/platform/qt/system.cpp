@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -24,12 +25,6 @@ class MessageBoxes final : public ErrorBoxes {
 
 }  // namespace
 
-WallClock& system_clock() {
-  static SystemClock clock;
-  return clock;
-}
+std::unique_ptr<WallClock> system_clock() { return std::make_unique<SystemClock>(); }
 
-ErrorBoxes& system_error_boxes() {
-  static MessageBoxes boxes;
-  return boxes;
-}
+std::unique_ptr<ErrorBoxes> system_error_boxes() { return std::make_unique<MessageBoxes>(); }
