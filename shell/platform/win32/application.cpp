@@ -152,6 +152,11 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case SC_RESTORE:
           Restore();
           return 0;
+        case SC_CLOSE:
+          // Also while an error box has disabled this window, where the
+          // system's default would drop it: a close always ends the program.
+          SendMessageW(Handle(), WM_CLOSE, 0, 0);
+          return 0;
         default:
           break;
       }

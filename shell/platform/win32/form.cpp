@@ -99,6 +99,12 @@ LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         Application->Minimize();
         return 0;
       }
+      if ((wparam & 0xFFF0) == SC_CLOSE) {
+        // Also while an error box has disabled this window, where the
+        // system's default would drop it.
+        SendMessageW(Handle(), WM_CLOSE, 0, 0);
+        return 0;
+      }
       break;
     case WM_SHOWWINDOW:
       // Shown again with its restored owner: the system's default would
