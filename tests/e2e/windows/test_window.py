@@ -25,6 +25,8 @@ WS_MINIMIZEBOX = 0x00020000
 WS_MAXIMIZEBOX = 0x00010000
 
 SW_SHOWMAXIMIZED = 3
+SW_MINIMIZE = 6
+SW_RESTORE = 9
 
 
 def bits(style, *flags):
@@ -226,6 +228,38 @@ class WindowTest(WineTestCase):
                 self.wait_window(program, main, lambda window: window.visible and not window.iconic,
                                  "the main window to be shown again")
                 self.assertFalse(program.window(application).iconic)
+
+    def test_every_way_of_minimizing_and_restoring_gives_the_same_program(self):
+        # The system commands, and ShowWindow on the application window as
+        # some shell paths call it, in every pairing: minimized, the main
+        # window is hidden and the title is the short text; restored, the
+        # main window is back, active and the foreground window, and the title
+        # is the caption again.
+        program = self.launch("2024-08-02 16:30:00")
+        timeline = self.timeline(program)
+        application, main = program.application().hwnd, program.main().hwnd
+        minimize = {"system command": lambda: program.syscommand(main, SC_MINIMIZE),
+                    "ShowWindow": lambda: program.driver(f"showwindow {application} {SW_MINIMIZE}")}
+        restore = {"system command": lambda: program.syscommand(application, SC_RESTORE),
+                   "ShowWindow": lambda: program.driver(f"showwindow {application} {SW_RESTORE}")}
+        for minimized_by, restored_by in (("system command", "ShowWindow"), ("ShowWindow", "system command"),
+                                          ("ShowWindow", "ShowWindow")):
+            with self.subTest(minimized_by=minimized_by, restored_by=restored_by):
+                minimize[minimized_by]()
+                self.wait_window(program, application, lambda window: window.iconic,
+                                 "the application window (the task-bar entry) to be minimized")
+                self.assertFalse(program.window(main).visible, "the main window is hidden with its owner")
+                self.wait_title(program, lambda: set(timeline.order("shorttext")), "the short text as the title")
+                restore[restored_by]()
+                self.wait_window(program, main, lambda window: window.visible and not window.iconic,
+                                 "the main window to be shown again")
+                program.within_ticks(lambda: program.driver(f"focus {main}")["active"] == main,
+                                     lambda _: f"the main window to be the active window; "
+                                               f"it is {program.driver(f'focus {main}')}, the main window {main}")
+                program.within_ticks(lambda: program.driver("foreground")["hwnd"] == main,
+                                     lambda _: f"the main window to be the foreground window; it is "
+                                               f"{program.driver('foreground')['hwnd']}, the main window {main}")
+                self.wait_title(program, lambda: {CAPTION}, "the caption as the title after restoring")
 
     def test_a_clock_set_shows_at_once_when_the_system_says_so(self):
         # Windows sends WM_TIMECHANGE to every top-level window whenever the
