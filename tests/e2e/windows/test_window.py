@@ -261,6 +261,23 @@ class WindowTest(WineTestCase):
                                                f"{program.driver('foreground')['hwnd']}, the main window {main}")
                 self.wait_title(program, lambda: {CAPTION}, "the caption as the title after restoring")
 
+    def test_a_scale_change_takes_the_rectangle_the_system_suggests(self):
+        # WM_DPICHANGED as the system sends it when the window reaches a
+        # monitor of another scale: its rectangle lies in the program's
+        # memory. The window takes it, size and place, and only the controls
+        # are scaled anew, by the window font's digit at the new scale.
+        program = self.launch("2024-08-02 16:30:00")
+        main = program.main()
+        height = self.driver("digit-height -17 MS Sans Serif")["height"]  # -11 px brought to 144 dpi
+        width_at_96, height_at_96 = main.rect[2:]
+        for dpi, suggested, ratio in ((144, [100, 80, 786, 340], height / 13),
+                                      (96, [120, 90, width_at_96, height_at_96], 1.0)):
+            with self.subTest(dpi=dpi):
+                self.driver(f"dpichanged {main.hwnd} {dpi} {' '.join(map(str, suggested))}")
+                shown = program.settled(main.hwnd, lambda window: window.rect, "the main window's place")
+                self.assertEqual(shown.rect, suggested)
+                program.controls(program.main(), ratio)  # each control found at its scaled place
+
     def test_a_clock_set_shows_at_once_when_the_system_says_so(self):
         # Windows sends WM_TIMECHANGE to every top-level window whenever the
         # time is set (Wine never does; the driver does it here): the clock

@@ -258,6 +258,40 @@ TEST_F(Layer, TitleStepShowsTheCompactAgeWhileMinimized) {
   EXPECT_EQ(text_of(app), L"Kelvaron");
 }
 
+// A change of the monitor's scale: the window takes the rectangle the
+// system suggests, size and place, as it is, and the controls are scaled
+// from their design values (not from the last scale's).
+TEST_F(Layer, ScaleChangeTakesTheSuggestedRectangle) {
+  const struct {
+    const char* name;
+    UINT dpi;
+    RECT suggested;
+  } rows[] = {
+      {"to 150 %, the size the system reckoned", 144, {300, 200, 300 + 786, 200 + 340}},
+      {"on to 200 %, moved", 192, {40, 30, 40 + 1050, 30 + 455}},
+      {"back to 100 %", 96, {100, 120, 100 + 526, 120 + 229}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    RECT suggested = row.suggested;
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT frame;
+    GetWindowRect(form, &frame);
+    EXPECT_EQ(frame.left, row.suggested.left);
+    EXPECT_EQ(frame.top, row.suggested.top);
+    EXPECT_EQ(frame.right - frame.left, row.suggested.right - row.suggested.left);
+    EXPECT_EQ(frame.bottom - frame.top, row.suggested.bottom - row.suggested.top);
+    const RECT control = place_in_parent(Form1->Label4->Handle());
+    if (row.dpi == 96) {
+      EXPECT_EQ(control.left, 48);
+      EXPECT_EQ(control.top, 120);
+    } else {
+      EXPECT_GT(control.left, 48);
+      EXPECT_GT(control.top, 120);
+    }
+  }
+}
+
 }  // namespace
 
 // The system's word that the time, the zone or a setting changed reaches the
