@@ -18,6 +18,7 @@ from wine_desktop import (SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, ne
                           x11_name)
 
 WS_CHILD = 0x40000000
+WS_DISABLED = 0x08000000
 WS_CAPTION = 0x00C00000
 WS_SYSMENU = 0x00080000
 WS_THICKFRAME = 0x00040000
@@ -211,6 +212,32 @@ class WindowTest(WineTestCase):
         box = wait_for(lambda: (boxes() or [None])[0], 10, "an error box")
         self.assertEqual(box.text, minimized_title)
         self.assertIn(error + ".", [child.text for child in box.children])
+
+    def test_an_error_box_from_a_tick_is_in_front_and_modal_and_the_ticks_go_on(self):
+        program = self.launch("2024-08-02 16:30:00")
+        main = program.main().hwnd
+        # The clock set to where the calendar fails: the next tick that reckons the calendar anew raises an error.
+        self.driver.set_clock_offset(math.ceil(epoch_of("9999-08-02 14:02:00") - time.time()))
+
+        def boxes():
+            return [window for window in program.windows_list() if window.__dict__["class"] == "#32770"]
+
+        box = wait_for(lambda: (boxes() or [None])[0], 10, "an error box")
+        self.assertTrue(program.window(main).style & WS_DISABLED, "the main window takes input behind the box")
+        program.within_ticks(lambda: program.driver("foreground")["hwnd"] == box.hwnd,
+                             lambda _: f"the box to be the foreground window; it is "
+                                       f"{program.driver('foreground')['hwnd']}, the box {box.hwnd}")
+        # The clock line goes on behind the box (later ticks of the same day reckon no calendar).
+        clock_line = program.clock_line()
+        shown = [program.text(clock_line)]
+        program.within_ticks(lambda: program.text(clock_line) != shown[0], "a tick behind the box")
+        self.assertEqual([window.hwnd for window in boxes()], [box.hwnd], "one box")
+
+        program.close(box.hwnd)
+        wait_for(lambda: not boxes(), 10, "the box to close")
+        self.assertFalse(program.window(main).style & WS_DISABLED, "the main window is still disabled")
+        program.within_ticks(lambda: program.driver(f"focus {main}")["active"] == main,
+                             lambda _: f"the main window to be active again; {program.driver(f'focus {main}')}")
 
     def test_system_commands_with_the_systems_own_low_bits_minimize_and_restore(self):
         # The lowest four bits of WM_SYSCOMMAND are the system's own (a command

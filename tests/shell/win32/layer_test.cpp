@@ -6,7 +6,10 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/platform/win32/application.h"
 #include "shell/platform/win32/controls.h"
@@ -290,6 +293,43 @@ TEST_F(Layer, ScaleChangeTakesTheSuggestedRectangle) {
       EXPECT_GT(control.top, 120);
     }
   }
+}
+
+// Looks at the program from inside an open error box's message loop, as a
+// tick would, opens one more box inside the first, and closes each box.
+namespace inside_a_box {
+HWND main_window;
+std::vector<std::pair<bool, bool>> seen;  // the main window enabled, a box the active window
+bool enabled_between_boxes = true;
+int depth;
+
+void CALLBACK look(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  const HWND box = GetActiveWindow();
+  wchar_t name[16] = L"";
+  GetClassNameW(box, name, 16);
+  seen.emplace_back(IsWindowEnabled(main_window) != FALSE, std::wstring(name) == L"#32770");
+  if (++depth == 1) {
+    SetTimer(nullptr, 0, 10, look);
+    Application->HandleException(std::runtime_error("innen"));
+    enabled_between_boxes = IsWindowEnabled(main_window) != FALSE;  // the inner box closed, the outer open
+  }
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+}  // namespace inside_a_box
+
+// An error box is modal to the whole program: the main window is disabled
+// while a box is open, the box is the active window, and once the last box
+// is closed the main window is enabled and active again.
+TEST_F(Layer, ErrorBoxDisablesTheMainWindowWhileItIsOpen) {
+  inside_a_box::main_window = form;
+  SetActiveWindow(form);
+  SetTimer(nullptr, 0, 10, inside_a_box::look);
+  application->HandleException(std::runtime_error("aussen"));
+  EXPECT_EQ(inside_a_box::seen, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+  EXPECT_FALSE(inside_a_box::enabled_between_boxes);
+  EXPECT_TRUE(IsWindowEnabled(form));
+  EXPECT_EQ(GetActiveWindow(), form);
 }
 
 }  // namespace
