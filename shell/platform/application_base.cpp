@@ -10,7 +10,6 @@ ApplicationBase::~ApplicationBase() = default;
 TApplication& ApplicationBase::platform() { return static_cast<TApplication&>(*this); }
 
 void ApplicationBase::add_form(std::unique_ptr<TForm> form) {
-  if (main_form_ == nullptr) main_form_ = form.get();
   forms_.push_back(std::move(form));
   form_added();
 }

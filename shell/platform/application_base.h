@@ -30,9 +30,10 @@ class ApplicationBase : public TObject {
 
   // Creates a form of class T and loads its resource (load_form_resource,
   // found beside T). `reference` points at it before its constructor runs;
-  // the first form created becomes the main form; its OnCreate runs last. If
-  // construction or loading throws, `reference` is left empty and the error
-  // goes on to the caller.
+  // the first form created becomes the main form once loaded, before its
+  // OnCreate, which runs last: a close while that hook's error boxes are
+  // open ends the program. If construction or loading throws, `reference`
+  // is left empty and the error goes on to the caller.
   template <class T>
   void CreateForm(T*& reference);
 
@@ -122,6 +123,7 @@ void ApplicationBase::CreateForm(T*& reference) {
     reference = nullptr;
     throw;
   }
+  if (main_form_ == nullptr) main_form_ = form.get();
   form->DoCreate();
   add_form(std::move(form));
 }

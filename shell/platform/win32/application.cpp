@@ -1,5 +1,7 @@
 #include "shell/platform/application.h"
 
+#include <utility>
+
 #include "shell/platform/default_title.h"
 
 namespace {
@@ -83,9 +85,11 @@ void ApplicationBase::Minimize() {
   TApplication& self = platform();
   const HWND window = self.Handle();
   if (IsIconic(window)) return;
-  SetActiveWindow(window);
+  // Saved before this window takes the activation, which takes the focus.
   const HWND focus = GetFocus();
   self.focused_ = main_form_ != nullptr && IsChild(main_form_->Handle(), focus) ? focus : nullptr;
+  self.minimizing_ = true;
+  SetActiveWindow(window);
   if (self.main_form_visible()) {
     // Minimized from where the main window is, so the system's animation
     // runs from it to the task bar; minimizing the owner hides the main window.
@@ -97,7 +101,8 @@ void ApplicationBase::Minimize() {
   } else {
     without_animation([window] { ShowWindow(window, SW_SHOWMINNOACTIVE); });
   }
-  if (OnMinimize) OnMinimize(this);
+  self.minimizing_ = false;
+  if (IsIconic(window)) self.minimized_transition();  // a system that sent no WM_SIZE
 }
 
 void ApplicationBase::Restore() {
@@ -112,13 +117,36 @@ void ApplicationBase::Restore() {
   } else {
     without_animation([window] { ShowWindow(window, SW_RESTORE); });
   }
-  self.centre_on_primary_screen(SWP_SHOWWINDOW);
-  if (main_form_ != nullptr && main_form_->start_minimized() && !IsWindowVisible(main_form_->Handle())) {
-    main_form_->set_start_minimized(false);
-    main_form_->show(SW_SHOWNORMAL);
+  if (!IsIconic(window)) self.restored_transition();  // a system that sent no WM_SIZE
+}
+
+void TApplication::minimized_transition() {
+  if (std::exchange(minimized_, true)) return;
+  // The system hides the owned windows with a minimized owner only on some
+  // paths (a ShowWindow from elsewhere is not one under Wine).
+  ShowOwnedPopups(Handle(), FALSE);
+  if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::restored_transition() {
+  if (!std::exchange(minimized_, false)) return;
+  centre_on_primary_screen(SWP_SHOWWINDOW);
+  ShowOwnedPopups(Handle(), TRUE);
+  TForm* main_form = MainForm();
+  if (main_form != nullptr && main_form->start_minimized() && !IsWindowVisible(main_form->Handle())) {
+    main_form->set_start_minimized(false);
+    main_form->show(SW_SHOWNORMAL);
   }
-  if (self.focused_ != nullptr && IsWindow(self.focused_)) SetFocus(self.focused_);
+  focus_main_form();
   if (OnRestore) OnRestore(this);
+}
+
+void TApplication::focus_main_form() {
+  if (MainForm() == nullptr) return;
+  const HWND main_form = MainForm()->Handle();
+  if (!IsWindowVisible(main_form) || !IsWindowEnabled(main_form)) return;
+  // SetFocus on a control of another top-level window activates that window.
+  SetFocus(focused_ != nullptr && IsChild(main_form, focused_) ? focused_ : main_form);
 }
 
 Text ApplicationBase::Title() const {
@@ -152,10 +180,24 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case SC_RESTORE:
           Restore();
           return 0;
+        case SC_CLOSE:
+          // Also while an error box has disabled this window, where the
+          // system's default would drop it: a close always ends the program.
+          SendMessageW(Handle(), WM_CLOSE, 0, 0);
+          return 0;
         default:
           break;
       }
       break;
+    case WM_SIZE:
+      if (wparam == SIZE_MINIMIZED) minimized_transition();
+      if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) restored_transition();
+      break;
+    case WM_SETFOCUS:
+      // Activated from the task bar, or by the system after a restore: the
+      // main window takes the activation and the keys.
+      if (!minimizing_ && !IsIconic(Handle())) focus_main_form();
+      return 0;
     case WM_CLOSE:
       // The task-bar entry's close closes the main window.
       if (MainForm() != nullptr) SendMessageW(MainForm()->Handle(), WM_CLOSE, 0, 0);

@@ -29,7 +29,17 @@ class TApplication : public ApplicationBase, public Win32Window {
 
   bool main_form_visible() const;
   void centre_on_primary_screen(UINT flags);
+  // The application window's real state changed (WM_SIZE), however it was
+  // asked for: the system commands, Minimize and Restore, or a ShowWindow
+  // from elsewhere. Each notifies once per change.
+  void minimized_transition();
+  void restored_transition();
+  // Gives the focus to the main window, to the control saved at minimize if
+  // it still exists; the 0 x 0 application window is never left active.
+  void focus_main_form();
 
-  HWND focused_ = nullptr;  // the control that had the focus when minimized
-  WindowIcons icons_;       // the task-bar entry's
+  HWND focused_ = nullptr;   // the control that had the focus when minimized
+  bool minimized_ = false;   // as last notified
+  bool minimizing_ = false;  // inside Minimize, which activates this window first
+  WindowIcons icons_;        // the task-bar entry's
 };

@@ -57,16 +57,18 @@ void TForm::create_window(const wchar_t* class_name, const std::wstring& caption
 
 void FormBase::resource_loaded() {
   TForm& form = static_cast<TForm&>(*this);
-  form.apply_scale(window_dpi(form.Handle()));
+  const UINT dpi = window_dpi(form.Handle());
+  const Scale scale = form.scale_controls(dpi);
+  RECT frame{0, 0, scale(form.design_client_.cx), scale(form.design_client_.cy)};
+  AdjustWindowRectExForDpi(&frame, form_style, FALSE, form_ex_style, dpi);
+  SetWindowPos(form.Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::apply_scale(UINT dpi) {
+Scale TForm::scale_controls(UINT dpi) {
   const Scale scale = form_scale(font_, dpi);
-  RECT frame{0, 0, scale(design_client_.cx), scale(design_client_.cy)};
-  AdjustWindowRectExForDpi(&frame, form_style, FALSE, form_ex_style, dpi);
-  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (TLabel* control : controls_) control->apply_scale(scale);
+  return scale;
 }
 
 void TForm::show(int command) {
@@ -99,6 +101,12 @@ LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         Application->Minimize();
         return 0;
       }
+      if ((wparam & 0xFFF0) == SC_CLOSE) {
+        // Also while an error box has disabled this window, where the
+        // system's default would drop it.
+        SendMessageW(Handle(), WM_CLOSE, 0, 0);
+        return 0;
+      }
       break;
     case WM_SHOWWINDOW:
       // Shown again with its restored owner: the system's default would
@@ -116,10 +124,14 @@ LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_DPICHANGED: {
+      // The system's rectangle is taken as it is, size and place: another
+      // size can move the window's centre back across a monitor border and
+      // change the scale again, back and forth. Only the controls are
+      // scaled anew, from their design values.
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      apply_scale(HIWORD(wparam));
+      scale_controls(HIWORD(wparam));
       icons_.set(Handle(), HIWORD(wparam));
       return 0;
     }

@@ -45,8 +45,9 @@ class TForm : public TObject, public Win32Window, public FormBase {
  private:
   friend class FormBase;
 
-  // Scales the form for `dpi` pixels per inch from its design values.
-  void apply_scale(UINT dpi);
+  // Scales the controls and their fonts for `dpi` pixels per inch from
+  // their design values; the window's own size is left to the caller.
+  Scale scale_controls(UINT dpi);
   void centre();
 
   std::vector<TLabel*> controls_;

@@ -25,12 +25,24 @@ class SystemClock final : public WallClock {
 };
 
 // Owned by the application window, so a box stays with the program's task-bar
-// entry, also while the main window is hidden.
+// entry, also while the main window is hidden. Modal to the whole program, as
+// a task-modal box is: the main window is disabled while a box is open (the
+// outermost of nested boxes enables it again), and the box comes to the
+// front, also when a tick in the background raised it. The program's ticks go
+// on in the box's own message loop.
 class MessageBoxes final : public ErrorBoxes {
  public:
   void show(const Text& caption, const Text& text) override {
     const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
-    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+    const HWND main_form =
+        Application != nullptr && Application->MainForm() != nullptr ? Application->MainForm()->Handle() : nullptr;
+    const bool disabled_here = main_form != nullptr && !EnableWindow(main_form, FALSE);
+    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+    if (!disabled_here) return;
+    EnableWindow(main_form, TRUE);
+    // The closed box gave the activation to its owner while the main window
+    // was still disabled.
+    if (GetActiveWindow() == owner && !IsIconic(owner) && IsWindowVisible(main_form)) SetActiveWindow(main_form);
   }
 };
 

@@ -15,6 +15,12 @@
 //   text HWND             the text of HWND (WM_GETTEXT)
 //   syscommand HWND CMD   posts WM_SYSCOMMAND with CMD (decimal or 0x...)
 //   close HWND            posts WM_CLOSE
+//   showwindow HWND CMD   ShowWindow(HWND, CMD), as a shell may call it;
+//                         answers whether the window was visible before
+//   dpichanged HWND DPI X Y W H  sends WM_DPICHANGED for DPI with the
+//                         suggested rectangle X Y W H (screen pixels) placed
+//                         in the program's memory, as the system does
+//   focus HWND            the active and the focused window of HWND's thread
 //   endsession HWND       sends WM_QUERYENDSESSION, then WM_ENDSESSION with
 //                         the answer; answers the answer
 //   timechange HWND       sends WM_TIMECHANGE to every top-level window, as
@@ -312,6 +318,30 @@ std::string digit_height(int height, const std::string& face) {
   return "{\"height\": " + std::to_string(size.cy) + "}";
 }
 
+// Sends WM_DPICHANGED to the program's window: its lParam points at the
+// suggested rectangle, which must lie in the program's own memory.
+std::string dpi_changed(HWND window, UINT dpi, const RECT& suggested) {
+  void* remote = VirtualAllocEx(program.hProcess, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!remote) return last_error("VirtualAllocEx");
+  std::string answer = "{}";
+  DWORD_PTR ignored = 0;
+  if (!WriteProcessMemory(program.hProcess, remote, &suggested, sizeof suggested, nullptr))
+    answer = last_error("WriteProcessMemory");
+  else if (!SendMessageTimeoutW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), LPARAM(remote), SMTO_ABORTIFHUNG, 5000,
+                                &ignored))
+    answer = last_error("SendMessageTimeoutW(WM_DPICHANGED)");
+  VirtualFreeEx(program.hProcess, remote, 0, MEM_RELEASE);
+  return answer;
+}
+
+std::string focus(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return last_error("GetGUIThreadInfo");
+  return "{\"active\": " + std::to_string(reinterpret_cast<UINT_PTR>(info.hwndActive)) +
+         ", \"focus\": " + std::to_string(reinterpret_cast<UINT_PTR>(info.hwndFocus)) + "}";
+}
+
 HWND window_argument(std::istream& in) {
   UINT_PTR handle = 0;
   in >> handle;
@@ -353,6 +383,20 @@ std::string run(const std::string& line) {
     if (!PostMessageW(window_argument(in), WM_CLOSE, 0, 0)) return last_error("PostMessageW");
     return "{}";
   }
+  if (command == "showwindow") {
+    HWND window = window_argument(in);
+    int show = 0;
+    in >> show;
+    return std::string("{\"was_visible\": ") + (ShowWindow(window, show) ? "true" : "false") + "}";
+  }
+  if (command == "dpichanged") {
+    HWND window = window_argument(in);
+    UINT dpi = 0;
+    LONG x = 0, y = 0, width = 0, height = 0;
+    in >> dpi >> x >> y >> width >> height;
+    return dpi_changed(window, dpi, RECT{x, y, x + width, y + height});
+  }
+  if (command == "focus") return focus(window_argument(in));
   if (command == "endsession") {
     HWND window = window_argument(in);
     DWORD_PTR answer = 0;

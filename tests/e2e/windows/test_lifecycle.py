@@ -6,10 +6,10 @@ comes from the driver, which started the process.
 
 import math
 
-from common.processes import run
+from common.processes import run, wait_for
 from common.readings import local_reading
 from common.window_layout import CAPTION
-from wine_desktop import SC_CLOSE, SC_MINIMIZE, SC_RESTORE, WineTestCase
+from wine_desktop import SC_CLOSE, SC_MINIMIZE, SC_RESTORE, DriverError, WineTestCase
 
 SW_SHOWMAXIMIZED = 3
 SW_SHOWMINNOACTIVE = 7
@@ -54,6 +54,21 @@ class LifecycleTest(WineTestCase):
             with self.subTest(name), self.started("2024-08-02 16:30:00") as program:
                 end(program, program.windows())
                 self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_close_while_start_up_error_boxes_stack_exits_with_0(self):
+        """In the last seconds of the calendar the first tick, run while the window is created, fails; each later tick
+        opens one more box behind the open ones. Every way of closing still ends the program."""
+        for name, end in ENDINGS[:4]:  # the closes; no keys reach a window behind a box
+            with self.subTest(name), self.started("9999-12-31 23:59:56", window_class="#32770") as program:
+                wait_for(lambda: len([window for window in program.windows_list()
+                                      if window.__dict__["class"] == "#32770" and window.visible]) >= 2,
+                         30, "a second error box")
+                end(program, program.windows())
+                try:
+                    program.exit_code = program.driver("wait-exit 20000", 30)["exit"]
+                except DriverError as error:
+                    self.fail(f"the program did not end: {error}")
+                self.assertEqual(program.exit_code, 0)
 
     def test_show_mode_7_starts_minimized(self):
         program = self.launch("2024-08-02 16:30:00", SW_SHOWMINNOACTIVE, window_class="TApplication")

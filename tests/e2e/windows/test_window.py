@@ -18,6 +18,7 @@ from wine_desktop import (SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, WineTestCase, ne
                           x11_name)
 
 WS_CHILD = 0x40000000
+WS_DISABLED = 0x08000000
 WS_CAPTION = 0x00C00000
 WS_SYSMENU = 0x00080000
 WS_THICKFRAME = 0x00040000
@@ -25,6 +26,8 @@ WS_MINIMIZEBOX = 0x00020000
 WS_MAXIMIZEBOX = 0x00010000
 
 SW_SHOWMAXIMIZED = 3
+SW_MINIMIZE = 6
+SW_RESTORE = 9
 
 
 def bits(style, *flags):
@@ -210,6 +213,32 @@ class WindowTest(WineTestCase):
         self.assertEqual(box.text, minimized_title)
         self.assertIn(error + ".", [child.text for child in box.children])
 
+    def test_an_error_box_from_a_tick_is_in_front_and_modal_and_the_ticks_go_on(self):
+        program = self.launch("2024-08-02 16:30:00")
+        main = program.main().hwnd
+        # The clock set to where the calendar fails: the next tick that reckons the calendar anew raises an error.
+        self.driver.set_clock_offset(math.ceil(epoch_of("9999-08-02 14:02:00") - time.time()))
+
+        def boxes():
+            return [window for window in program.windows_list() if window.__dict__["class"] == "#32770"]
+
+        box = wait_for(lambda: (boxes() or [None])[0], 10, "an error box")
+        self.assertTrue(program.window(main).style & WS_DISABLED, "the main window takes input behind the box")
+        program.within_ticks(lambda: program.driver("foreground")["hwnd"] == box.hwnd,
+                             lambda _: f"the box to be the foreground window; it is "
+                                       f"{program.driver('foreground')['hwnd']}, the box {box.hwnd}")
+        # The clock line goes on behind the box (later ticks of the same day reckon no calendar).
+        clock_line = program.clock_line()
+        shown = [program.text(clock_line)]
+        program.within_ticks(lambda: program.text(clock_line) != shown[0], "a tick behind the box")
+        self.assertEqual([window.hwnd for window in boxes()], [box.hwnd], "one box")
+
+        program.close(box.hwnd)
+        wait_for(lambda: not boxes(), 10, "the box to close")
+        self.assertFalse(program.window(main).style & WS_DISABLED, "the main window is still disabled")
+        program.within_ticks(lambda: program.driver(f"focus {main}")["active"] == main,
+                             lambda _: f"the main window to be active again; {program.driver(f'focus {main}')}")
+
     def test_system_commands_with_the_systems_own_low_bits_minimize_and_restore(self):
         # The lowest four bits of WM_SYSCOMMAND are the system's own (a command
         # from the title bar's buttons or the keyboard may carry some): the
@@ -226,6 +255,55 @@ class WindowTest(WineTestCase):
                 self.wait_window(program, main, lambda window: window.visible and not window.iconic,
                                  "the main window to be shown again")
                 self.assertFalse(program.window(application).iconic)
+
+    def test_every_way_of_minimizing_and_restoring_gives_the_same_program(self):
+        # The system commands, and ShowWindow on the application window as
+        # some shell paths call it, in every pairing: minimized, the main
+        # window is hidden and the title is the short text; restored, the
+        # main window is back, active and the foreground window, and the title
+        # is the caption again.
+        program = self.launch("2024-08-02 16:30:00")
+        timeline = self.timeline(program)
+        application, main = program.application().hwnd, program.main().hwnd
+        minimize = {"system command": lambda: program.syscommand(main, SC_MINIMIZE),
+                    "ShowWindow": lambda: program.driver(f"showwindow {application} {SW_MINIMIZE}")}
+        restore = {"system command": lambda: program.syscommand(application, SC_RESTORE),
+                   "ShowWindow": lambda: program.driver(f"showwindow {application} {SW_RESTORE}")}
+        for minimized_by, restored_by in (("system command", "ShowWindow"), ("ShowWindow", "system command"),
+                                          ("ShowWindow", "ShowWindow")):
+            with self.subTest(minimized_by=minimized_by, restored_by=restored_by):
+                minimize[minimized_by]()
+                self.wait_window(program, application, lambda window: window.iconic,
+                                 "the application window (the task-bar entry) to be minimized")
+                self.assertFalse(program.window(main).visible, "the main window is hidden with its owner")
+                self.wait_title(program, lambda: set(timeline.order("shorttext")), "the short text as the title")
+                restore[restored_by]()
+                self.wait_window(program, main, lambda window: window.visible and not window.iconic,
+                                 "the main window to be shown again")
+                program.within_ticks(lambda: program.driver(f"focus {main}")["active"] == main,
+                                     lambda _: f"the main window to be the active window; "
+                                               f"it is {program.driver(f'focus {main}')}, the main window {main}")
+                program.within_ticks(lambda: program.driver("foreground")["hwnd"] == main,
+                                     lambda _: f"the main window to be the foreground window; it is "
+                                               f"{program.driver('foreground')['hwnd']}, the main window {main}")
+                self.wait_title(program, lambda: {CAPTION}, "the caption as the title after restoring")
+
+    def test_a_scale_change_takes_the_rectangle_the_system_suggests(self):
+        # WM_DPICHANGED as the system sends it when the window reaches a
+        # monitor of another scale: its rectangle lies in the program's
+        # memory. The window takes it, size and place, and only the controls
+        # are scaled anew, by the window font's digit at the new scale.
+        program = self.launch("2024-08-02 16:30:00")
+        main = program.main()
+        height = self.driver("digit-height -17 MS Sans Serif")["height"]  # -11 px brought to 144 dpi
+        width_at_96, height_at_96 = main.rect[2:]
+        for dpi, suggested, ratio in ((144, [100, 80, 786, 340], height / 13),
+                                      (96, [120, 90, width_at_96, height_at_96], 1.0)):
+            with self.subTest(dpi=dpi):
+                self.driver(f"dpichanged {main.hwnd} {dpi} {' '.join(map(str, suggested))}")
+                shown = program.settled(main.hwnd, lambda window: window.rect, "the main window's place")
+                self.assertEqual(shown.rect, suggested)
+                program.controls(program.main(), ratio)  # each control found at its scaled place
 
     def test_a_clock_set_shows_at_once_when_the_system_says_so(self):
         # Windows sends WM_TIMECHANGE to every top-level window whenever the

@@ -136,6 +136,22 @@ TEST_F(Unit1, AnErrorInTheCreationHookLeavesTheWindowUp) {
   EXPECT_EQ(Form1->Label2->caption(), expected_clocktext(a_second_after_the_end));
 }
 
+// A person can always close the program: while the creation hook's error
+// box is open the window is already the main form, so its close ends the
+// program (with 0) and the window is never shown.
+TEST_F(Unit1, AnEndAskedForWhileTheCreationHooksBoxIsOpenEndsTheProgram) {
+  system.time = utc_instant_of(the_end);
+  TForm* main_form_behind_the_box = nullptr;
+  system.while_box_open = [&] {
+    main_form_behind_the_box = Application->MainForm();
+    Application->Terminate();  // what the main form's close does
+  };
+  EXPECT_EQ(run_program(show_default, system.system()), 0);
+  EXPECT_EQ(boxes.size(), 1u);
+  ASSERT_NE(Form1, nullptr);
+  EXPECT_EQ(main_form_behind_the_box, Form1);
+}
+
 TEST_F(Unit1, NoTimerMeansNoWindowAndExitCodeOne) {
   system.timers_available = false;
   system.time = utc_instant_of(eighteenth_birthday);

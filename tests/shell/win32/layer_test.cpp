@@ -6,7 +6,10 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/platform/win32/application.h"
 #include "shell/platform/win32/controls.h"
@@ -169,32 +172,77 @@ TEST_F(Layer, TitleIsReplacedOnlyWhenItDiffers) {
   EXPECT_EQ(changes.counts[app], 3);
 }
 
+// However a minimize or restore reaches the application window (the system
+// commands, or ShowWindow as some shell paths call it), the result is the
+// same: notified once per real change, the main window hidden and shown with it.
 TEST_F(Layer, MinimizeAndRestoreNotifyOnlyOnRealChanges) {
+  enum class Via { application_command, main_window_command, show_window };
   const struct {
     const char* name;
-    bool to_application;  // else to the main window
-    WPARAM command;
+    Via via;
+    UINT_PTR command;  // WM_SYSCOMMAND's, or ShowWindow's on the application window
     int minimizes, restores;
     bool iconic;
   } steps[] = {
-      {"restore while not minimized", true, SC_RESTORE, 0, 0, false},
-      {"maximize the main window", false, SC_MAXIMIZE, 0, 0, false},
-      {"restore the main window from maximized", false, SC_RESTORE, 0, 0, false},
-      {"minimize box of the main window", false, SC_MINIMIZE, 1, 0, true},
-      {"minimize again, low bits set", true, SC_MINIMIZE | 0x2, 1, 0, true},
-      {"restore from the task-bar entry, low bits set", true, SC_RESTORE | 0xF, 1, 1, false},
-      {"restore again", true, SC_RESTORE, 1, 1, false},
-      {"minimize from the task-bar entry", true, SC_MINIMIZE, 2, 1, true},
-      {"restore", true, SC_RESTORE, 2, 2, false},
+      {"restore while not minimized", Via::application_command, SC_RESTORE, 0, 0, false},
+      {"maximize the main window", Via::main_window_command, SC_MAXIMIZE, 0, 0, false},
+      {"restore the main window from maximized", Via::main_window_command, SC_RESTORE, 0, 0, false},
+      {"minimize box of the main window", Via::main_window_command, SC_MINIMIZE, 1, 0, true},
+      {"minimize again, low bits set", Via::application_command, SC_MINIMIZE | 0x2, 1, 0, true},
+      {"restore from the task-bar entry, low bits set", Via::application_command, SC_RESTORE | 0xF, 1, 1, false},
+      {"restore again", Via::application_command, SC_RESTORE, 1, 1, false},
+      {"minimize from the task-bar entry", Via::application_command, SC_MINIMIZE, 2, 1, true},
+      {"restore", Via::application_command, SC_RESTORE, 2, 2, false},
+      {"minimize box, then ...", Via::main_window_command, SC_MINIMIZE, 3, 2, true},
+      {"... ShowWindow restores", Via::show_window, SW_RESTORE, 3, 3, false},
+      {"ShowWindow minimizes", Via::show_window, SW_MINIMIZE, 4, 3, true},
+      {"ShowWindow minimizes again", Via::show_window, SW_SHOWMINNOACTIVE, 4, 3, true},
+      {"the task-bar entry restores after ShowWindow minimized", Via::application_command, SC_RESTORE, 4, 4, false},
+      {"ShowWindow shows without activating", Via::show_window, SW_SHOWMINNOACTIVE, 5, 4, true},
+      {"ShowWindow shows normal", Via::show_window, SW_SHOWNORMAL, 5, 5, false},
+      {"ShowWindow restores while not minimized", Via::show_window, SW_RESTORE, 5, 5, false},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
-    SendMessageW(step.to_application ? app : form, WM_SYSCOMMAND, step.command, 0);
+    if (step.via == Via::show_window) {
+      ShowWindow(app, static_cast<int>(step.command));
+    } else {
+      SendMessageW(step.via == Via::application_command ? app : form, WM_SYSCOMMAND, step.command, 0);
+    }
     EXPECT_EQ(minimizes, step.minimizes);
     EXPECT_EQ(restores, step.restores);
     EXPECT_EQ(IsIconic(app) != FALSE, step.iconic);
     EXPECT_EQ(IsWindowVisible(form) != FALSE, !step.iconic) << "the main window goes and comes with its owner";
   }
+}
+
+// A restore, by the system command or by ShowWindow, leaves the main window
+// active, not the 0 x 0 application window, and gives the focus back to the
+// control that had it at the minimize.
+TEST_F(Layer, RestoreActivatesTheMainWindowAndGivesTheFocusBack) {
+  const struct {
+    const char* name;
+    bool show_window;  // else WM_SYSCOMMAND SC_RESTORE
+  } rows[] = {{"system command", false}, {"ShowWindow", true}};
+  const HWND control = Form1->Label3->Handle();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetActiveWindow(form);
+    SetFocus(control);
+    ASSERT_EQ(GetFocus(), control);
+    SendMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(IsIconic(app));
+    if (row.show_window) {
+      ShowWindow(app, SW_RESTORE);
+    } else {
+      SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    }
+    EXPECT_EQ(GetActiveWindow(), form);
+    EXPECT_EQ(GetFocus(), control);
+  }
+  // The task-bar entry activated while the program is not minimized.
+  SetActiveWindow(app);
+  EXPECT_EQ(GetActiveWindow(), form);
 }
 
 TEST_F(Layer, TitleStepShowsTheCompactAgeWhileMinimized) {
@@ -211,6 +259,77 @@ TEST_F(Layer, TitleStepShowsTheCompactAgeWhileMinimized) {
   SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
   Form1->Timer1Timer(Form1);
   EXPECT_EQ(text_of(app), L"Kelvaron");
+}
+
+// A change of the monitor's scale: the window takes the rectangle the
+// system suggests, size and place, as it is, and the controls are scaled
+// from their design values (not from the last scale's).
+TEST_F(Layer, ScaleChangeTakesTheSuggestedRectangle) {
+  const struct {
+    const char* name;
+    UINT dpi;
+    RECT suggested;
+  } rows[] = {
+      {"to 150 %, the size the system reckoned", 144, {300, 200, 300 + 786, 200 + 340}},
+      {"on to 200 %, moved", 192, {40, 30, 40 + 1050, 30 + 455}},
+      {"back to 100 %", 96, {100, 120, 100 + 526, 120 + 229}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    RECT suggested = row.suggested;
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(row.dpi, row.dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT frame;
+    GetWindowRect(form, &frame);
+    EXPECT_EQ(frame.left, row.suggested.left);
+    EXPECT_EQ(frame.top, row.suggested.top);
+    EXPECT_EQ(frame.right - frame.left, row.suggested.right - row.suggested.left);
+    EXPECT_EQ(frame.bottom - frame.top, row.suggested.bottom - row.suggested.top);
+    const RECT control = place_in_parent(Form1->Label4->Handle());
+    if (row.dpi == 96) {
+      EXPECT_EQ(control.left, 48);
+      EXPECT_EQ(control.top, 120);
+    } else {
+      EXPECT_GT(control.left, 48);
+      EXPECT_GT(control.top, 120);
+    }
+  }
+}
+
+// Looks at the program from inside an open error box's message loop, as a
+// tick would, opens one more box inside the first, and closes each box.
+namespace inside_a_box {
+HWND main_window;
+std::vector<std::pair<bool, bool>> seen;  // the main window enabled, a box the active window
+bool enabled_between_boxes = true;
+int depth;
+
+void CALLBACK look(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  const HWND box = GetActiveWindow();
+  wchar_t name[16] = L"";
+  GetClassNameW(box, name, 16);
+  seen.emplace_back(IsWindowEnabled(main_window) != FALSE, std::wstring(name) == L"#32770");
+  if (++depth == 1) {
+    SetTimer(nullptr, 0, 10, look);
+    Application->HandleException(std::runtime_error("innen"));
+    enabled_between_boxes = IsWindowEnabled(main_window) != FALSE;  // the inner box closed, the outer open
+  }
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+}  // namespace inside_a_box
+
+// An error box is modal to the whole program: the main window is disabled
+// while a box is open, the box is the active window, and once the last box
+// is closed the main window is enabled and active again.
+TEST_F(Layer, ErrorBoxDisablesTheMainWindowWhileItIsOpen) {
+  inside_a_box::main_window = form;
+  SetActiveWindow(form);
+  SetTimer(nullptr, 0, 10, inside_a_box::look);
+  application->HandleException(std::runtime_error("aussen"));
+  EXPECT_EQ(inside_a_box::seen, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+  EXPECT_FALSE(inside_a_box::enabled_between_boxes);
+  EXPECT_TRUE(IsWindowEnabled(form));
+  EXPECT_EQ(GetActiveWindow(), form);
 }
 
 }  // namespace
