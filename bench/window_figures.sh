@@ -61,9 +61,19 @@ start() {
   done
 }
 
-median_and_middle_half() {
-  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 }
-    END { printf "%d ms (middle half %d–%d)", v[int((NR + 1) / 2)], v[int(NR / 4) + 1], v[int(3 * NR / 4) + 1] }'
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# median_and_spread REFERENCE-MEDIAN TIME...: the median of the times, their
+# middle half and whole range, and the median's ratio to the reference's.
+median_and_spread() {
+  local reference=$1
+  shift
+  printf '%s\n' "$@" | sort -n | awk -v reference="$reference" '{ v[NR] = $1 }
+    END {
+      median = v[int((NR + 1) / 2)]
+      printf "%d ms (%.2fx the Qt label; middle half %d–%d, all %d–%d)", median, median / reference,
+        v[int(NR / 4) + 1], v[int(3 * NR / 4) + 1], v[1], v[NR]
+    }'
 }
 
 # snapshot PID: one line per thread: id, name, voluntary context switches,
@@ -153,7 +163,7 @@ printf 'Kelvaron beside the least Qt Widgets program with a ticking label (`benc
   printf 'start until the window is mapped, %d starts each, in turns' "$rounds"
   for column in "${!names[@]}"; do
     # shellcheck disable=SC2086
-    printf '\t%s' "$(median_and_middle_half ${starts[column]})"
+    printf '\t%s' "$(median_and_spread "$(median ${starts[1]})" ${starts[column]})"
   done
   printf '\nresident memory %d s after start' "$memory_after_s"
   for column in "${!names[@]}"; do printf '\t%.1f MiB' "$(awk -v k="${rss[column]}" 'BEGIN { print k / 1024 }')"; done

@@ -14,7 +14,6 @@
 #include "shell/platform/qt/zone_watch.h"
 #include "shell/program.h"
 #include "shell/qt/display.h"
-#include "shell/qt/font_setup.h"
 #include "shell/resources/kelvaron.xpm"
 
 namespace {
@@ -62,7 +61,6 @@ int main(int argc, char* argv[]) {
   prefer_drawing_through_the_connection();
   if (end_signals.requested()) return 0;
 
-  FontSetupAhead fonts;
   static int qt_argc = 1;
   static char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("kelvaron"), nullptr};
   starting_on = &*choice;
@@ -70,7 +68,6 @@ int main(int argc, char* argv[]) {
   QApplication qt(qt_argc, qt_argv);
   starting_on = nullptr;
   if (end_signals.requested()) return 0;
-  fonts.wait();
   const EndRequests end_requests(end_signals, [] {
     if (Application != nullptr) Application->Terminate();
   });

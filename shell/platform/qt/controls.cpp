@@ -80,6 +80,12 @@ const QTextLayout& TLabel::laid_out() {
 
 void TLabel::setCaption(const Text& caption) {
   if (caption == caption_) return;
+  if (size_held_) {  // not shown yet: nothing to repaint
+    caption_ = caption;
+    setAccessibleName(caption);
+    size_stale_ = true;
+    return;
+  }
   const QTextLine before_line = laid_out().lineAt(0);
   std::swap(layout_, previous_);
   const QString before = std::exchange(caption_, caption);
@@ -99,12 +105,23 @@ void TLabel::take_resource_text() {
 }
 
 void TLabel::autosize() {
+  if (size_held_) {
+    size_stale_ = true;
+    return;
+  }
   const QTextLine line = laid_out().lineAt(0);
   const int width = caption_.isEmpty() ? blank_width_ : qRound(line.horizontalAdvance());
   // Fixed, so that a new text does not ask the parent to lay out again: that
   // request would be one more pass of the event loop on every tick.
   const QMargins margins = contentsMargins();
   setFixedSize(width + margins.left() + margins.right(), line_height_ + margins.top() + margins.bottom());
+}
+
+void TLabel::hold_size() { size_held_ = true; }
+
+void TLabel::release_size() {
+  size_held_ = false;
+  if (std::exchange(size_stale_, false)) autosize();
 }
 
 // Draws only the glyphs that reach into the repainted area: a tick repaints a

@@ -33,6 +33,13 @@ class TLabel : public QLabel {
   // it; an empty text is measured as one blank.
   void autosize();
 
+  // For a label not shown yet: until release_size(), a new text is kept but
+  // not measured, so its fonts are not loaded yet either. Measuring first
+  // needs the fonts, which is the dearest part of a start.
+  void hold_size();
+  // Takes the size of the text given while held.
+  void release_size();
+
  protected:
   // Paints the text as QLabel would, from the layout kept for it.
   void paintEvent(QPaintEvent* event) override;
@@ -50,6 +57,8 @@ class TLabel : public QLabel {
   int overhang_ = 0;
   int line_height_ = 0;
   int blank_width_ = 0;
+  bool size_held_ = false;
+  bool size_stale_ = false;  // held while the text changed
 };
 
 // A heading: a label with a border allowance of two pixels on each side.

@@ -2,10 +2,12 @@
 
 #include <QShowEvent>
 #include <QWindowStateChangeEvent>
+#include <utility>
 
 #include "shell/platform/application.h"
 #include "shell/platform/controls.h"
 #include "shell/platform/qt/centring.h"
+#include "shell/platform/qt/x11_frame.h"
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
   setBackgroundRole(QPalette::Button);
@@ -16,10 +18,27 @@ void FormBase::resource_loaded() {
   TForm& form = static_cast<TForm&>(*this);
   caption_ = form.windowTitle();
   form.setFixedSize(form.size());
-  // dynamic_cast, not findChildren<TLabel*>: the controls carry no meta-object
-  // of their own, so Qt's cast would take every QLabel for a TLabel.
-  for (QLabel* control : form.findChildren<QLabel*>())
-    if (auto* label = dynamic_cast<TLabel*>(control)) label->take_resource_text();
+  form.label_sizes_held_ = !form.isVisible();
+  for (TLabel* label : form.labels()) {
+    if (form.label_sizes_held_) label->hold_size();
+    label->take_resource_text();
+  }
+}
+
+// dynamic_cast, not findChildren<TLabel*>: the controls carry no meta-object
+// of their own, so Qt's cast would take every QLabel for a TLabel.
+std::vector<TLabel*> TForm::labels() {
+  std::vector<TLabel*> found;
+  for (QLabel* control : findChildren<QLabel*>())
+    if (auto* label = dynamic_cast<TLabel*>(control)) found.push_back(label);
+  return found;
+}
+
+void TForm::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (!visible || !std::exchange(label_sizes_held_, false)) return;
+  x11_send_requests();  // the map request leaves before the fonts load
+  for (TLabel* label : labels()) label->release_size();
 }
 
 void TForm::showEvent(QShowEvent* event) {
