@@ -1,13 +1,13 @@
 #include "shell/platform/form.h"
 
 #include <QShowEvent>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <utility>
 
 #include "shell/platform/application.h"
 #include "shell/platform/controls.h"
 #include "shell/platform/qt/centring.h"
-#include "shell/platform/qt/x11_frame.h"
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
   setBackgroundRole(QPalette::Button);
@@ -34,11 +34,21 @@ std::vector<TLabel*> TForm::labels() {
   return found;
 }
 
+// The labels take the sizes of their texts when the window is first exposed,
+// just before its first paint: measuring loads the fonts, the dearest part
+// of a start, and the window manager maps the window without waiting for it.
+// The texts themselves are in place before the window shows.
 void TForm::setVisible(bool visible) {
   QWidget::setVisible(visible);
-  if (!visible || !std::exchange(label_sizes_held_, false)) return;
-  x11_send_requests();  // the map request leaves before the fonts load
-  for (TLabel* label : labels()) label->release_size();
+  if (visible && label_sizes_held_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && std::exchange(label_sizes_held_, false)) {
+    watched->removeEventFilter(this);
+    for (TLabel* label : labels()) label->release_size();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm::showEvent(QShowEvent* event) {

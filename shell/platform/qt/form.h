@@ -13,12 +13,10 @@ class TForm : public QWidget, public FormBase {
  public:
   explicit TForm(QWidget* parent = nullptr);
 
-  // At the first showing, the labels take the size of their texts only once
-  // the window has been asked for: the window manager frames and maps it
-  // while the fonts load, and the first paint still finds every label sized.
   void setVisible(bool visible) override;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "shell/platform/qt/controls.h"
+#include "tests/shell/qt/show_exposed.h"
 
 namespace kelvaron::test {
 namespace {
@@ -87,9 +88,7 @@ class ShownLabelTest : public testing::Test {
     label = new TLabel(&window);
     label->move(24, 160);
     label->installEventFilter(&recorder);
-    window.show();
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    show_exposed(window);
   }
 
   // What the window shows now, as painted piece by piece into its backing store.

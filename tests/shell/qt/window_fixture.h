@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/shell/common/unit1_fixture.h"
+#include "tests/shell/qt/show_exposed.h"
 
 namespace kelvaron::test {
 

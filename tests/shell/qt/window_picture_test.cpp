@@ -156,7 +156,7 @@ class WindowPicture : public WindowTest, public testing::WithParamInterface<Pict
 TEST_P(WindowPicture, ShowsEveryLineWholeInPlaceAndColourAndNothingElse) {
   const PictureCase& row = GetParam();
   start(row.at);
-  Form1->show();  // the labels take their texts' sizes as the window shows
+  show_exposed(*Form1);
   std::vector<QString> texts = expected_labels(row.at);
   if (row.years != nullptr) {
     texts[0] = QString::fromLatin1(row.years);
