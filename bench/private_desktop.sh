@@ -19,3 +19,19 @@ export DISPLAY=":$(cat "$work/display")"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+# openbox names itself before it loads its theme and fonts (seconds where
+# fontconfig's caches are cold), and a window mapped meanwhile may never be
+# managed: it is ready once it frames a probe window, mapped anew until then.
+for _ in $(seq 60); do
+  xmessage -name window-figures-probe probe >/dev/null 2>&1 &
+  probe=$!
+  framed=no
+  for _ in $(seq 40); do
+    window=$(xdotool search --onlyvisible --classname '^window-figures-probe$' 2>/dev/null | head -1) || true
+    if [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; then framed=yes; break; fi
+    sleep 0.05
+  done
+  kill "$probe" 2>/dev/null || true
+  wait "$probe" 2>/dev/null || true
+  [ "$framed" = no ] || break
+done

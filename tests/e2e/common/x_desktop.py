@@ -9,9 +9,14 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 from common.processes import become_subreaper, end, end_orphans, log_path, spawn, wait_for
-from common.x_windows import SCREEN_HEIGHT, SCREEN_WIDTH, root_property
+from common.x_windows import SCREEN_HEIGHT, SCREEN_WIDTH, frame_extents, root_property
+
+# How long openbox may take to start: seconds where fontconfig's caches are
+# cold, as on a fresh machine, and it reads every font before its theme loads.
+WINDOW_MANAGER_START_SECONDS = 120
 
 OPENBOX_DEFAULT_CONFIG = "/etc/xdg/openbox/rc.xml"
 
@@ -102,7 +107,36 @@ class XDesktop:
             self._children.append(spawn(["openbox", "--sm-disable", "--config-file", config_path],
                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log))
         wait_for(self._window_manager_ready, 20, "openbox to set _NET_SUPPORTING_WM_CHECK")
+        self._wait_until_window_manager_frames()
 
     def _window_manager_ready(self):
         check = root_property("_NET_SUPPORTING_WM_CHECK")
         return check is not None and "window id #" in check
+
+    def _wait_until_window_manager_frames(self):
+        """openbox names itself on the root window early in its start, before
+        it loads its theme and with it the fonts; a window mapped meanwhile may
+        never be managed, and stays unmapped. openbox is ready once it frames
+        a window: a probe, mapped anew until it is framed."""
+        deadline = time.monotonic() + WINDOW_MANAGER_START_SECONDS
+        while True:
+            probe = spawn(["xmessage", "-name", "kelvaron-e2e-probe", "probe"], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                framed = self._probe_framed(probe, time.monotonic() + 2)
+            finally:
+                end(probe)
+            if framed:
+                return
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"openbox framed no window within {WINDOW_MANAGER_START_SECONDS} s of its start")
+
+    @staticmethod
+    def _probe_framed(probe, until):
+        while time.monotonic() < until and probe.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^kelvaron-e2e-probe$"],
+                                   capture_output=True, text=True, timeout=20, check=False).stdout.split()
+            if found and frame_extents(int(found[0])) is not None:
+                return True
+            time.sleep(0.05)
+        return False
