@@ -45,14 +45,17 @@ void TLabel::apply_scale(const Scale& scale) {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+// Measured on a memory device context: the window's own would cost a trip
+// to the window system for its visible region, and the font, made for the
+// screen's pixels, measures the same on either.
 SIZE TLabel::measure(const std::wstring& text) const {
-  const HDC dc = GetDC(Handle());
+  const HDC dc = CreateCompatibleDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   RECT bounds{};
   const std::wstring& measured = text.empty() ? std::wstring(L" ") : text;
   DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
   SelectObject(dc, old);
-  ReleaseDC(Handle(), dc);
+  DeleteDC(dc);
   return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
@@ -79,12 +82,20 @@ void TLabel::setCaption(const Text& caption) {
   const LONG unchanged = prefix.empty() ? 0 : measure(prefix).cx + allowance().cx / 2;
   const LONG old_width = size_.cx;
   caption_ = caption;
-  SetWindowTextW(Handle(), caption_.c_str());
+  // What DefWindowProc's WM_SETTEXT would tell a screen reader.
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_WINDOW, CHILDID_SELF);
   // Most ticks change a digit of the same width: the window keeps its size,
   // and a move of it to the same size would cost a trip to the window system.
   if (const SIZE size = fitted(); size.cx != size_.cx || size.cy != size_.cy) resize(size);
   const RECT changed{unchanged, 0, std::max(old_width, size_.cx), size_.cy};
   InvalidateRect(Handle(), &changed, FALSE);
+}
+
+std::size_t TLabel::copy_caption(wchar_t* buffer, std::size_t size) const {
+  if (buffer == nullptr || size == 0) return 0;
+  const std::size_t copied = caption_.copy(buffer, size - 1);
+  buffer[copied] = L'\0';
+  return copied;
 }
 
 void TLabel::paint() {
@@ -112,6 +123,15 @@ LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 1;  // painted with the text, without flicker
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // clicks go to the form, as on a label without a window
+    // The text is the label's own, not the system's copy: the system keeps
+    // that in the window server (under Wine, a request for each change).
+    case WM_SETTEXT:
+      setCaption(lparam != 0 ? reinterpret_cast<const wchar_t*>(lparam) : L"");
+      return TRUE;
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(caption_.size());
+    case WM_GETTEXT:
+      return static_cast<LRESULT>(copy_caption(reinterpret_cast<wchar_t*>(lparam), wparam));
     default:
       return Win32Window::on_message(message, wparam, lparam);
   }
