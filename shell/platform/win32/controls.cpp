@@ -14,13 +14,16 @@ constexpr UINT text_format = DT_LEFT | DT_TOP | DT_SINGLELINE;
 
 TLabel::TLabel(TForm* parent) : TLabel(parent, L"TLabel") {}
 
-TLabel::TLabel(TForm* parent, const wchar_t* class_name) : TObject(parent) {
+TLabel::TLabel(TForm* parent, const wchar_t* class_name)
+    : TObject(parent), measuring_(CreateCompatibleDC(nullptr)) {
+  SelectObject(measuring_, GetStockObject(DEFAULT_GUI_FONT));
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), nullptr);
   create(0, class_name, L"", WS_CHILD | WS_VISIBLE, RECT{}, parent->Handle());
   parent->add_control(this);
 }
 
 TLabel::~TLabel() {
+  if (measuring_ != nullptr) DeleteDC(measuring_);
   if (font_ != nullptr) DeleteObject(font_);
 }
 
@@ -37,6 +40,7 @@ void TLabel::setFont(FontDesign font) {
 void TLabel::apply_scale(const Scale& scale) {
   const HFONT old = font_;
   font_ = make_font(font_design_, scale);
+  SelectObject(measuring_, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   if (old != nullptr) DeleteObject(old);
   const RECT& d = design_;
   SetWindowPos(Handle(), nullptr, scale(d.left), scale(d.top), scale(d.right) - scale(d.left),
@@ -45,17 +49,10 @@ void TLabel::apply_scale(const Scale& scale) {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-// Measured on a memory device context: the window's own would cost a trip
-// to the window system for its visible region, and the font, made for the
-// screen's pixels, measures the same on either.
 SIZE TLabel::measure(const std::wstring& text) const {
-  const HDC dc = CreateCompatibleDC(nullptr);
-  const HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   RECT bounds{};
   const std::wstring& measured = text.empty() ? std::wstring(L" ") : text;
-  DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  DrawTextW(measuring_, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
   return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 

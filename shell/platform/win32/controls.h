@@ -58,6 +58,11 @@ class TLabel : public TObject, public Win32Window {
   void paint();
 
   std::wstring caption_;
+  // Texts are measured on a memory device context of their own that keeps
+  // the font selected: the window's would cost a trip to the window system
+  // for its visible region each time, a new one (under Wine) the X server's
+  // making and freeing of its graphics context.
+  HDC measuring_;
   FontDesign font_design_;
   HFONT font_ = nullptr;
   std::optional<COLORREF> color_;
