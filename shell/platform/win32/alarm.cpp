@@ -39,6 +39,10 @@ class SetTimerAlarm final : public Alarm, public Win32Window {
   bool set(WallTime when) override {
     armed_ = true;
     const WallTime now = clock_.now();
+    // Set from the handler of an expiry: the timer went off a moment ago, as
+    // the wall clock reads, and repeats a wait after. A timer that drifted
+    // from the wall clock, or a clock set without notice, shows here.
+    if (std::exchange(gone_off_, false) && running_) next_repeat_ = now + wait_;
     const auto step = when - std::exchange(last_when_, when);
     if (next_repeat_ && serves(*next_repeat_, when)) return true;
     const auto wait =
@@ -65,10 +69,8 @@ class SetTimerAlarm final : public Alarm, public Win32Window {
     switch (message) {
       case WM_TIMER:
         if (wparam != timer_id) break;
-        // Read as the wall clock goes: a timer that drifted from it, or a
-        // clock set without notice, shows at the next setting.
-        next_repeat_ = clock_.now() + wait_;
         if (!armed_) stop();  // repeats no one asked for
+        gone_off_ = armed_;
         go_off(Cause::reached);
         return 0;
       case WM_TIMECHANGE:
@@ -107,8 +109,9 @@ class SetTimerAlarm final : public Alarm, public Win32Window {
 
   WallClock& clock_;
   Handler handler_;
-  bool armed_ = false;    // set, and not gone off since
-  bool running_ = false;  // the system's timer is set
+  bool armed_ = false;     // set, and not gone off since
+  bool running_ = false;   // the system's timer is set
+  bool gone_off_ = false;  // the timer went off, and the alarm was not set since
   std::chrono::milliseconds wait_{};
   std::optional<WallTime> next_repeat_;  // when the running timer goes off next; unknown after a clock set
   WallTime last_when_{};

@@ -14,8 +14,7 @@ constexpr UINT text_format = DT_LEFT | DT_TOP | DT_SINGLELINE;
 
 TLabel::TLabel(TForm* parent) : TLabel(parent, L"TLabel") {}
 
-TLabel::TLabel(TForm* parent, const wchar_t* class_name)
-    : TObject(parent), measuring_(CreateCompatibleDC(nullptr)) {
+TLabel::TLabel(TForm* parent, const wchar_t* class_name) : TObject(parent), measuring_(CreateCompatibleDC(nullptr)) {
   SelectObject(measuring_, GetStockObject(DEFAULT_GUI_FONT));
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), nullptr);
   create(0, class_name, L"", WS_CHILD | WS_VISIBLE, RECT{}, parent->Handle());
