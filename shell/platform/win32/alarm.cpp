@@ -31,7 +31,7 @@ class SetTimerAlarm final : public Alarm, public Win32Window {
   // The system's timer counts a wait, not an instant, and repeats it until
   // killed. Each SetTimer or KillTimer is a trip to the window system (under
   // Wine, a request to its server), so a timer whose next repeat lands on
-  // `when` is left running: a clock setting the next whole second each tick
+  // `when` is left running: a timer setting the next whole second each tick
   // then costs none. Otherwise the wait is the step from the last setting
   // when that lands on `when` (set right after the last instant, the repeats
   // then fall on the steps that follow), else the time left until `when`.
@@ -39,9 +39,10 @@ class SetTimerAlarm final : public Alarm, public Win32Window {
   bool set(WallTime when) override {
     armed_ = true;
     const WallTime now = clock_.now();
-    // Set from the handler of an expiry: the timer went off a moment ago, as
-    // the wall clock reads, and repeats a wait after. A timer that drifted
-    // from the wall clock, or a clock set without notice, shows here.
+    // Set from the handler of an expiry, a moment after it: the next repeat
+    // is a wait from here, as the wall clock reads. A timer that drifted from
+    // the wall clock, or a clock set without notice, shows here. The repeat
+    // may come that moment earlier, well within the tick margin.
     if (std::exchange(gone_off_, false) && running_) next_repeat_ = now + wait_;
     const auto step = when - std::exchange(last_when_, when);
     if (next_repeat_ && serves(*next_repeat_, when)) return true;
