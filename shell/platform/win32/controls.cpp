@@ -14,13 +14,15 @@ constexpr UINT text_format = DT_LEFT | DT_TOP | DT_SINGLELINE;
 
 TLabel::TLabel(TForm* parent) : TLabel(parent, L"TLabel") {}
 
-TLabel::TLabel(TForm* parent, const wchar_t* class_name) : TObject(parent) {
+TLabel::TLabel(TForm* parent, const wchar_t* class_name) : TObject(parent), measuring_(CreateCompatibleDC(nullptr)) {
+  SelectObject(measuring_, GetStockObject(DEFAULT_GUI_FONT));
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), nullptr);
   create(0, class_name, L"", WS_CHILD | WS_VISIBLE, RECT{}, parent->Handle());
   parent->add_control(this);
 }
 
 TLabel::~TLabel() {
+  if (measuring_ != nullptr) DeleteDC(measuring_);
   if (font_ != nullptr) DeleteObject(font_);
 }
 
@@ -37,6 +39,7 @@ void TLabel::setFont(FontDesign font) {
 void TLabel::apply_scale(const Scale& scale) {
   const HFONT old = font_;
   font_ = make_font(font_design_, scale);
+  SelectObject(measuring_, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   if (old != nullptr) DeleteObject(old);
   const RECT& d = design_;
   SetWindowPos(Handle(), nullptr, scale(d.left), scale(d.top), scale(d.right) - scale(d.left),
@@ -46,13 +49,9 @@ void TLabel::apply_scale(const Scale& scale) {
 }
 
 SIZE TLabel::measure(const std::wstring& text) const {
-  const HDC dc = GetDC(Handle());
-  const HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   RECT bounds{};
   const std::wstring& measured = text.empty() ? std::wstring(L" ") : text;
-  DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(Handle(), dc);
+  DrawTextW(measuring_, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
   return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
@@ -79,12 +78,20 @@ void TLabel::setCaption(const Text& caption) {
   const LONG unchanged = prefix.empty() ? 0 : measure(prefix).cx + allowance().cx / 2;
   const LONG old_width = size_.cx;
   caption_ = caption;
-  SetWindowTextW(Handle(), caption_.c_str());
+  // What DefWindowProc's WM_SETTEXT would tell a screen reader.
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_WINDOW, CHILDID_SELF);
   // Most ticks change a digit of the same width: the window keeps its size,
   // and a move of it to the same size would cost a trip to the window system.
   if (const SIZE size = fitted(); size.cx != size_.cx || size.cy != size_.cy) resize(size);
   const RECT changed{unchanged, 0, std::max(old_width, size_.cx), size_.cy};
   InvalidateRect(Handle(), &changed, FALSE);
+}
+
+std::size_t TLabel::copy_caption(wchar_t* buffer, std::size_t size) const {
+  if (buffer == nullptr || size == 0) return 0;
+  const std::size_t copied = caption_.copy(buffer, size - 1);
+  buffer[copied] = L'\0';
+  return copied;
 }
 
 void TLabel::paint() {
@@ -112,6 +119,15 @@ LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 1;  // painted with the text, without flicker
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // clicks go to the form, as on a label without a window
+    // The text is the label's own, not the system's copy: the system keeps
+    // that in the window server (under Wine, a request for each change).
+    case WM_SETTEXT:
+      setCaption(lparam != 0 ? reinterpret_cast<const wchar_t*>(lparam) : L"");
+      return TRUE;
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(caption_.size());
+    case WM_GETTEXT:
+      return static_cast<LRESULT>(copy_caption(reinterpret_cast<wchar_t*>(lparam), wparam));
     default:
       return Win32Window::on_message(message, wparam, lparam);
   }

@@ -1,8 +1,9 @@
 // Text controls that size themselves to their text: child windows of the
 // form whose text WM_GETTEXT returns, so screen readers and test drivers
-// read what is shown.
+// read what is shown; WM_SETTEXT sets it as setCaption does.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -51,9 +52,17 @@ class TLabel : public TObject, public Win32Window {
   // The size the current text asks for: measured, with the allowance.
   SIZE fitted() const;
   void resize(SIZE size);
+  // WM_GETTEXT's copy: at most size - 1 characters and a terminating null.
+  // Returns the characters copied.
+  std::size_t copy_caption(wchar_t* buffer, std::size_t size) const;
   void paint();
 
   std::wstring caption_;
+  // Texts are measured on a memory device context of their own that keeps
+  // the font selected: the window's would cost a trip to the window system
+  // for its visible region each time, a new one (under Wine) the X server's
+  // making and freeing of its graphics context.
+  HDC measuring_;
   FontDesign font_design_;
   HFONT font_ = nullptr;
   std::optional<COLORREF> color_;

@@ -1,15 +1,18 @@
 // The Win32 layer's alarms on the real clock: SetTimer on a hidden window,
-// which also hears of a set clock and of a resume.
+// which also hears of a set clock and of a resume; and a timer's ticks on
+// them.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/platform/system.h"
+#include "shell/platform/timer.h"
 
 namespace {
 
@@ -122,6 +125,85 @@ TEST_F(SetTimerAlarm, GoesOffWhenTheClockIsSetOrTheMachineResumes) {
     EXPECT_EQ(causes, row.causes);
     alarm->cancel();
   }
+}
+
+// The real clock moved by `shift`, which the test sets without the system's
+// notice, as Wine's clock is set.
+class ShiftedClock final : public WallClock {
+ public:
+  WallTime now() override { return real_.now() + shift; }
+  milliseconds shift{0};
+
+ private:
+  WallClock& real_ = System::real().clock;
+};
+
+// A timer on the system's alarms, whose timer runs on between ticks while
+// its repeats land on the ticks' instants.
+class TimerOnSetTimer : public testing::Test {
+ protected:
+  void SetUp() override {
+    timer.setOnTimer([this](TObject*) { readings.push_back(timer.reading()); });
+  }
+
+  // Runs the message loop until `count` more ticks came, or for 3 s a tick.
+  void run_ticks(std::size_t count) {
+    const std::size_t wanted = readings.size() + count;
+    const auto until = std::chrono::steady_clock::now() + count * std::chrono::seconds(3);
+    while (readings.size() < wanted && std::chrono::steady_clock::now() < until) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+  }
+
+  ShiftedClock clock;
+  std::unique_ptr<AlarmSource> alarms = system_alarms(clock);
+  std::vector<std::string> reports;
+  TTimer timer{nullptr, clock, *alarms, [this](const std::exception& error) { reports.push_back(error.what()); }};
+  std::vector<WallTime> readings;  // the clock at each tick
+};
+
+// The ticks land just after each whole second of the clock as it reads now.
+// A clock set without notice puts the running timer out of phase: the tick
+// after it lands where the old phase falls, the ones after it in phase
+// again. A set clock the system announces ticks at once.
+TEST_F(TimerOnSetTimer, TicksLandJustAfterTheWholeSecondOfTheClockAsItReads) {
+  const struct {
+    const char* name;
+    milliseconds shift;
+    bool announced;
+  } rows[] = {
+      {"running", milliseconds(0), false},
+      {"the clock set half a second ahead, unannounced", milliseconds(500), false},
+      {"the clock set a quarter of a second back, unannounced", milliseconds(-250), false},
+      {"the clock set 400 ms ahead, announced", milliseconds(400), true},
+  };
+  run_ticks(1);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    clock.shift += row.shift;
+    readings.clear();
+    if (row.announced) {
+      const std::vector<HWND> windows = utility_windows();
+      ASSERT_EQ(windows.size(), 1u);
+      SendMessageW(windows.front(), WM_TIMECHANGE, 0, 0);
+      EXPECT_EQ(readings.size(), 1u) << "no tick at once";
+    }
+    run_ticks(3 - readings.size());
+    ASSERT_EQ(readings.size(), 3u);
+    for (std::size_t tick = 1; tick < readings.size(); ++tick) {
+      SCOPED_TRACE(testing::Message() << "tick " << tick);
+      const auto into_second = readings[tick].time_since_epoch() % std::chrono::seconds(1);
+      EXPECT_GE(into_second, milliseconds(0));
+      EXPECT_LT(into_second, milliseconds(250)) << "not just after the whole second";
+      EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(readings[tick]) -
+                    std::chrono::floor<std::chrono::seconds>(readings[tick - 1]),
+                std::chrono::seconds(1))
+          << "a second skipped or shown twice";
+    }
+  }
+  EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace

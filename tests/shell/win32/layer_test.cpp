@@ -40,6 +40,29 @@ class TextChanges {
   HHOOK hook_;
 };
 
+// Counts the name changes each window of this process announces, as a
+// screen reader hears of them.
+class NameChanges {
+ public:
+  NameChanges() {
+    counts_ = &counts;
+    hook_ = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, GetModuleHandleW(nullptr), on_event,
+                            GetCurrentProcessId(), 0, WINEVENT_INCONTEXT);
+  }
+  ~NameChanges() {
+    UnhookWinEvent(hook_);
+    counts_ = nullptr;
+  }
+  std::map<HWND, int> counts;
+
+ private:
+  static void CALLBACK on_event(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_WINDOW && child == CHILDID_SELF && counts_ != nullptr) ++(*counts_)[window];
+  }
+  static inline std::map<HWND, int>* counts_ = nullptr;
+  HWINEVENTHOOK hook_;
+};
+
 std::wstring text_of(HWND window) {
   wchar_t text[512] = L"";
   SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
@@ -146,15 +169,53 @@ TEST_F(Layer, LabelGivenItsOwnTextIsNotRepainted) {
   TLabel& label = *Form1->Label2;
   label.setCaption(L"3 Stunden, 10 Minuten, 41 Sekunden ");
   UpdateWindow(form);
-  TextChanges changes;
+  NameChanges changes;
   label.setCaption(L"3 Stunden, 10 Minuten, 41 Sekunden ");
   EXPECT_FALSE(GetUpdateRect(label.Handle(), nullptr, FALSE));
   EXPECT_EQ(changes.counts[label.Handle()], 0) << "left alone";
   label.setCaption(L"3 Stunden, 10 Minuten, 42 Sekunden ");
   EXPECT_EQ(changes.counts[label.Handle()], 1);
+  EXPECT_EQ(text_of(label.Handle()), L"3 Stunden, 10 Minuten, 42 Sekunden ");
   RECT changed;
   ASSERT_TRUE(GetUpdateRect(label.Handle(), &changed, FALSE));
   EXPECT_GT(changed.left, 0) << "the part both texts share stays";
+}
+
+// The label keeps its text itself and answers the text messages from it,
+// as the system would from its own copy.
+TEST_F(Layer, LabelAnswersTheTextMessagesItself) {
+  TLabel& label = *Form1->Label2;
+  const HWND window = label.Handle();
+  const std::wstring shown = L"3 Stunden, 10 Minuten, 42 Sekunden ";
+  label.setCaption(shown);
+  EXPECT_EQ(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(shown.size()));
+  const struct {
+    const char* name;
+    std::size_t room;  // characters, the terminating null included
+    std::wstring copied;
+  } rows[] = {
+      {"room to spare", 64, shown},
+      {"room for the text and the null", shown.size() + 1, shown},
+      {"one short: cut, and still terminated", shown.size(), shown.substr(0, shown.size() - 1)},
+      {"room for the null only", 1, L""},
+      {"no room", 0, L""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::wstring buffer(65, L'#');
+    const LRESULT count = SendMessageW(window, WM_GETTEXT, row.room, reinterpret_cast<LPARAM>(buffer.data()));
+    EXPECT_EQ(count, static_cast<LRESULT>(row.copied.size()));
+    if (row.room > 0) {
+      EXPECT_EQ(std::wstring(buffer.c_str()), row.copied);
+    }
+    EXPECT_EQ(buffer[row.room], L'#') << "written past the room given";
+  }
+  // From elsewhere, as the system sets a window's text: shown and sized as setCaption does.
+  const LONG width = place_in_parent(window).right - place_in_parent(window).left;
+  ASSERT_TRUE(SetWindowTextW(window, L"3 Stunden"));
+  EXPECT_EQ(label.caption(), L"3 Stunden");
+  EXPECT_EQ(text_of(window), L"3 Stunden");
+  EXPECT_LT(place_in_parent(window).right - place_in_parent(window).left, width);
 }
 
 TEST_F(Layer, TitleIsReplacedOnlyWhenItDiffers) {
