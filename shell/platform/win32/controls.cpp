@@ -1,6 +1,7 @@
 #include "shell/platform/controls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "shell/platform/form.h"
 
@@ -55,11 +56,24 @@ SIZE TLabel::measure(const std::wstring& text) const {
   return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
-SIZE TLabel::fitted() const {
-  const SIZE text = measure(caption_);
+// DrawText hides a "&", which marks the next character as a keyboard hint;
+// a text without one it measures as GetTextExtentExPoint does, which gives the
+// widths of all the text's heads at once.
+std::pair<SIZE, LONG> TLabel::measure_with_head(const std::wstring& text, std::size_t head) const {
+  if (text.empty() || text.find(L'&') != std::wstring::npos)
+    return {measure(text), head == 0 ? 0 : measure(text.substr(0, head)).cx};
+  std::vector<INT> widths(text.size());  // of the first 1, 2, ... characters
+  SIZE size{};
+  GetTextExtentExPointW(measuring_, text.c_str(), static_cast<int>(text.size()), 0, nullptr, widths.data(), &size);
+  return {size, head == 0 ? 0 : widths[head - 1]};
+}
+
+SIZE TLabel::with_allowance(SIZE text) const {
   const SIZE extra = allowance();
   return SIZE{text.cx + extra.cx, text.cy + extra.cy};
 }
+
+SIZE TLabel::fitted() const { return with_allowance(measure(caption_)); }
 
 void TLabel::resize(SIZE size) {
   size_ = size;
@@ -73,16 +87,17 @@ void TLabel::setCaption(const Text& caption) {
   // The characters both texts begin with look the same; the rest, up to the
   // wider of the two, is repainted. Where the label shrinks, the system
   // repaints the form beneath it.
-  const auto common = std::mismatch(caption_.begin(), caption_.end(), caption.begin(), caption.end()).first;
-  const std::wstring prefix(caption_.begin(), common);
-  const LONG unchanged = prefix.empty() ? 0 : measure(prefix).cx + allowance().cx / 2;
+  const auto common = static_cast<std::size_t>(
+      std::mismatch(caption_.begin(), caption_.end(), caption.begin(), caption.end()).first - caption_.begin());
   const LONG old_width = size_.cx;
   caption_ = caption;
+  const auto [text, head] = measure_with_head(caption_, common);
+  const LONG unchanged = common == 0 ? 0 : head + allowance().cx / 2;
   // What DefWindowProc's WM_SETTEXT would tell a screen reader.
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_WINDOW, CHILDID_SELF);
   // Most ticks change a digit of the same width: the window keeps its size,
   // and a move of it to the same size would cost a trip to the window system.
-  if (const SIZE size = fitted(); size.cx != size_.cx || size.cy != size_.cy) resize(size);
+  if (const SIZE size = with_allowance(text); size.cx != size_.cx || size.cy != size_.cy) resize(size);
   const RECT changed{unchanged, 0, std::max(old_width, size_.cx), size_.cy};
   InvalidateRect(Handle(), &changed, FALSE);
 }

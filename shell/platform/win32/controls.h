@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "shell/platform/object.h"
 #include "shell/platform/text.h"
@@ -49,7 +50,12 @@ class TLabel : public TObject, public Win32Window {
 
  private:
   SIZE measure(const std::wstring& text) const;
-  // The size the current text asks for: measured, with the allowance.
+  // measure(text), and the width of the text's first `head` characters (0
+  // for none), in one measuring wherever the text holds no "&".
+  std::pair<SIZE, LONG> measure_with_head(const std::wstring& text, std::size_t head) const;
+  // The size a text of size `text` asks for: with the allowance.
+  SIZE with_allowance(SIZE text) const;
+  // The size the current text asks for.
   SIZE fitted() const;
   void resize(SIZE size);
   // WM_GETTEXT's copy: at most size - 1 characters and a terminating null.
