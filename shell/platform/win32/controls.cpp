@@ -15,15 +15,19 @@ constexpr UINT text_format = DT_LEFT | DT_TOP | DT_SINGLELINE;
 
 TLabel::TLabel(TForm* parent) : TLabel(parent, L"TLabel") {}
 
-TLabel::TLabel(TForm* parent, const wchar_t* class_name) : TObject(parent), measuring_(CreateCompatibleDC(nullptr)) {
-  SelectObject(measuring_, GetStockObject(DEFAULT_GUI_FONT));
+TLabel::TLabel(TForm* parent, const wchar_t* class_name) : TObject(parent), memory_(CreateCompatibleDC(nullptr)) {
+  SelectObject(memory_, GetStockObject(DEFAULT_GUI_FONT));
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), nullptr);
   create(0, class_name, L"", WS_CHILD | WS_VISIBLE, RECT{}, parent->Handle());
   parent->add_control(this);
 }
 
 TLabel::~TLabel() {
-  if (measuring_ != nullptr) DeleteDC(measuring_);
+  if (buffer_ != nullptr) {
+    SelectObject(memory_, initial_bitmap_);
+    DeleteObject(buffer_);
+  }
+  if (memory_ != nullptr) DeleteDC(memory_);
   if (font_ != nullptr) DeleteObject(font_);
 }
 
@@ -40,7 +44,7 @@ void TLabel::setFont(FontDesign font) {
 void TLabel::apply_scale(const Scale& scale) {
   const HFONT old = font_;
   font_ = make_font(font_design_, scale);
-  SelectObject(measuring_, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  SelectObject(memory_, shown_font());
   if (old != nullptr) DeleteObject(old);
   const RECT& d = design_;
   SetWindowPos(Handle(), nullptr, scale(d.left), scale(d.top), scale(d.right) - scale(d.left),
@@ -52,7 +56,7 @@ void TLabel::apply_scale(const Scale& scale) {
 SIZE TLabel::measure(const std::wstring& text) const {
   RECT bounds{};
   const std::wstring& measured = text.empty() ? std::wstring(L" ") : text;
-  DrawTextW(measuring_, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
+  DrawTextW(memory_, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
   return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
@@ -64,7 +68,7 @@ std::pair<SIZE, LONG> TLabel::measure_with_head(const std::wstring& text, std::s
     return {measure(text), head == 0 ? 0 : measure(text.substr(0, head)).cx};
   std::vector<INT> widths(text.size());  // of the first 1, 2, ... characters
   SIZE size{};
-  GetTextExtentExPointW(measuring_, text.c_str(), static_cast<int>(text.size()), 0, nullptr, widths.data(), &size);
+  GetTextExtentExPointW(memory_, text.c_str(), static_cast<int>(text.size()), 0, nullptr, widths.data(), &size);
   return {size, head == 0 ? 0 : widths[head - 1]};
 }
 
@@ -75,9 +79,9 @@ SIZE TLabel::with_allowance(SIZE text) const {
 
 SIZE TLabel::fitted() const { return with_allowance(measure(caption_)); }
 
-void TLabel::resize(SIZE size) {
+void TLabel::resize(SIZE size, UINT flags) {
   size_ = size;
-  SetWindowPos(Handle(), nullptr, 0, 0, size_.cx, size_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, 0, 0, size_.cx, size_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
 }
 
 void TLabel::autosize() { resize(fitted()); }
@@ -85,8 +89,8 @@ void TLabel::autosize() { resize(fitted()); }
 void TLabel::setCaption(const Text& caption) {
   if (caption == caption_) return;
   // The characters both texts begin with look the same; the rest, up to the
-  // wider of the two, is repainted. Where the label shrinks, the system
-  // repaints the form beneath it.
+  // wider of the two, is repainted. Where the label shrinks, the form
+  // beneath it is repainted.
   const auto common = static_cast<std::size_t>(
       std::mismatch(caption_.begin(), caption_.end(), caption.begin(), caption.end()).first - caption_.begin());
   const LONG old_width = size_.cx;
@@ -97,7 +101,17 @@ void TLabel::setCaption(const Text& caption) {
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_WINDOW, CHILDID_SELF);
   // Most ticks change a digit of the same width: the window keeps its size,
   // and a move of it to the same size would cost a trip to the window system.
-  if (const SIZE size = with_allowance(text); size.cx != size_.cx || size.cy != size_.cy) resize(size);
+  if (const SIZE size = with_allowance(text); size.cx != size_.cx || size.cy != size_.cy) {
+    RECT old_place;
+    GetWindowRect(Handle(), &old_place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(Handle()), reinterpret_cast<POINT*>(&old_place), 2);
+    // The label repaints its changed part below, and the form what the
+    // label no longer covers: the system would repaint more, and copy the
+    // old pixels first.
+    resize(size, SWP_NOREDRAW | SWP_NOCOPYBITS);
+    if (size.cx < old_place.right - old_place.left || size.cy < old_place.bottom - old_place.top)
+      InvalidateRect(GetParent(Handle()), &old_place, TRUE);  // the form clips its children
+  }
   const RECT changed{unchanged, 0, std::max(old_width, size_.cx), size_.cy};
   InvalidateRect(Handle(), &changed, FALSE);
 }
@@ -109,19 +123,54 @@ std::size_t TLabel::copy_caption(wchar_t* buffer, std::size_t size) const {
   return copied;
 }
 
-void TLabel::paint() {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(Handle(), &paint);
+bool TLabel::fit_buffer(HDC window_dc) {
   RECT client;
   GetClientRect(Handle(), &client);
-  FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
-  const HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  if (client.right <= buffer_size_.cx && client.bottom <= buffer_size_.cy) return buffer_ != nullptr;
+  const SIZE size{std::max(client.right, buffer_size_.cx), std::max(client.bottom, buffer_size_.cy)};
+  const HBITMAP buffer = CreateCompatibleBitmap(window_dc, size.cx, size.cy);
+  if (buffer == nullptr) return false;
+  const HGDIOBJ old = SelectObject(memory_, buffer);
+  if (buffer_ != nullptr) {
+    DeleteObject(old);
+  } else {
+    initial_bitmap_ = old;
+  }
+  buffer_ = buffer;
+  buffer_size_ = size;
+  return true;
+}
+
+HGDIOBJ TLabel::shown_font() const { return font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT); }
+
+void TLabel::draw(HDC dc, const RECT& area) const {
+  FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
   SetTextColor(dc, color_.value_or(GetSysColor(COLOR_WINDOWTEXT)));
   SetBkMode(dc, TRANSPARENT);
   const SIZE extra = allowance();
-  RECT text{extra.cx / 2, extra.cy / 2, client.right, client.bottom};
+  RECT text{extra.cx / 2, extra.cy / 2, size_.cx, size_.cy};
   DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, text_format | DT_NOCLIP);
-  SelectObject(dc, old);
+}
+
+void TLabel::paint() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(Handle(), &paint);
+  const RECT& area = paint.rcPaint;
+  if (IsRectEmpty(&area)) {
+    // nothing to paint
+  } else if (fit_buffer(dc)) {
+    // Only the glyphs that reach the painted area are drawn.
+    IntersectClipRect(memory_, area.left, area.top, area.right, area.bottom);
+    draw(memory_, area);
+    SelectClipRgn(memory_, nullptr);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_, area.left, area.top,
+           SRCCOPY);
+  } else {
+    // No bitmap to spare: straight onto the window.
+    const HGDIOBJ old = SelectObject(dc, shown_font());
+    draw(dc, area);
+    SelectObject(dc, old);
+  }
   EndPaint(Handle(), &paint);
 }
 
@@ -134,6 +183,13 @@ LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 1;  // painted with the text, without flicker
     case WM_NCHITTEST:
       return HTTRANSPARENT;  // clicks go to the form, as on a label without a window
+    // No border, so nothing outside the client area: the system's default
+    // would still look up its non-client metrics, fonts included, at each
+    // resize.
+    case WM_NCCALCSIZE:
+      return 0;  // the client area is the whole window
+    case WM_NCPAINT:
+      return 0;
     // The text is the label's own, not the system's copy: the system keeps
     // that in the window server (under Wine, a request for each change).
     case WM_SETTEXT:

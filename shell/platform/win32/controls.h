@@ -57,18 +57,30 @@ class TLabel : public TObject, public Win32Window {
   SIZE with_allowance(SIZE text) const;
   // The size the current text asks for.
   SIZE fitted() const;
-  void resize(SIZE size);
+  void resize(SIZE size, UINT flags = 0);
   // WM_GETTEXT's copy: at most size - 1 characters and a terminating null.
   // Returns the characters copied.
   std::size_t copy_caption(wchar_t* buffer, std::size_t size) const;
+  HGDIOBJ shown_font() const;
+  // Fills `area` and draws the text on `dc`, which holds the label's font.
+  void draw(HDC dc, const RECT& area) const;
   void paint();
 
+  // Makes the buffer at least the size of the client area; false if the
+  // system has no bitmap to give.
+  bool fit_buffer(HDC window_dc);
+
   std::wstring caption_;
-  // Texts are measured on a memory device context of their own that keeps
-  // the font selected: the window's would cost a trip to the window system
-  // for its visible region each time, a new one (under Wine) the X server's
-  // making and freeing of its graphics context.
-  HDC measuring_;
+  // Texts are measured, and drawn, on a memory device context of the
+  // label's own that keeps the font selected. The window's would cost a trip
+  // to the window system for its visible region at each measuring, and a
+  // font selected into it for each paint (under Wine, a look-up of the X
+  // resources each time). Drawn into a buffer bitmap there, the changed part
+  // is copied to the window.
+  HDC memory_;
+  HBITMAP buffer_ = nullptr;
+  HGDIOBJ initial_bitmap_ = nullptr;  // the memory context's own, selected back before the buffer is deleted
+  SIZE buffer_size_{};
   FontDesign font_design_;
   HFONT font_ = nullptr;
   std::optional<COLORREF> color_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -74,6 +75,29 @@ RECT place_in_parent(HWND control) {
   GetWindowRect(control, &place);
   MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
   return place;
+}
+
+// The pixels of the main window's client area as they are shown, the
+// labels' included.
+std::vector<std::uint32_t> client_pixels(HWND form) {
+  RECT client;
+  GetClientRect(form, &client);
+  BITMAPINFO format{};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP picture = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC memory = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(memory, picture);
+  const HDC shown = GetDCEx(form, nullptr, DCX_CACHE);  // not clipped to leave the labels out
+  BitBlt(memory, 0, 0, client.right, client.bottom, shown, 0, 0, SRCCOPY);
+  ReleaseDC(form, shown);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(first, first + client.right * client.bottom);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(picture);
+  return pixels;
 }
 
 class Layer : public ::testing::Test {
@@ -179,6 +203,39 @@ TEST_F(Layer, LabelGivenItsOwnTextIsNotRepainted) {
   RECT changed;
   ASSERT_TRUE(GetUpdateRect(label.Handle(), &changed, FALSE));
   EXPECT_GT(changed.left, 0) << "the part both texts share stays";
+}
+
+// Of a changed text only what looks different is repainted, and the form
+// beneath a label that shrank is repainted too: what is shown is what a
+// repaint of the whole window gives.
+TEST_F(Layer, RepaintingWhatChangedLeavesWhatAFullRepaintWould) {
+  const struct {
+    const char* name;
+    const wchar_t* before;
+    const wchar_t* after;
+  } rows[] = {
+      {"a second passes", L"2 Stunden, 28 Minuten, 8 Sekunden ", L"2 Stunden, 28 Minuten, 9 Sekunden "},
+      {"two digits: the line grows", L"2 Stunden, 28 Minuten, 9 Sekunden ", L"2 Stunden, 28 Minuten, 10 Sekunden "},
+      {"a minute: the line shrinks", L"2 Stunden, 28 Minuten, 59 Sekunden ", L"2 Stunden, 29 Minuten, 0 Sekunden "},
+      {"one second: singular", L"2 Stunden, 29 Minuten, 0 Sekunden ", L"2 Stunden, 29 Minuten, 1 Sekunde "},
+      {"a kerned pair undone", L"AV 11 To", L"AV 17 To"},
+      {"the text goes", L"oder: 4 Wochen, 2 Tage", L""},
+      {"a text comes", L"", L"oder: 4 Wochen, 3 Tage"},
+  };
+  TLabel& label = *Form1->Label2;
+  const auto shown_now = [this] {
+    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return client_pixels(form);
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    label.setCaption(row.before);
+    shown_now();
+    label.setCaption(row.after);
+    const std::vector<std::uint32_t> shown = shown_now();
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    EXPECT_TRUE(shown == shown_now());
+  }
 }
 
 // The label keeps its text itself and answers the text messages from it,
