@@ -7,10 +7,11 @@ Starts the program STARTS times on a private desktop (Xvfb, openbox) with the
 Wine prefix PREFIX and prints, as JSON, the median and the range of the
 times from CreateProcess until the main window is visible (measured by the
 driver), and the working set of the process 5 s after its start. Then runs it
-IDLE_SECONDS beside one_window.exe (the least SetTimer clock, built next to
-the driver) and gives the context switches per second and the processor time
-of each Wine process, and their ratios. With SCREENSHOT.png, also writes a
-picture of the window on a birthday afternoon.
+IDLE_MINUTES minutes beside one_window.exe (the least SetTimer clock, built
+next to the driver, a new one each minute) and gives the context switches
+per second and the processor time of each Wine process, and their ratios:
+over the whole time, and each minute's. With SCREENSHOT.png, also
+writes a picture of the window on a birthday afternoon.
 """
 
 import glob
@@ -29,7 +30,10 @@ from common.x_windows import frame_rect, window_property  # noqa: E402
 
 STARTS = 7
 SETTLE_SECONDS = 5
-IDLE_SECONDS = 30
+# Whole minutes: some seconds of each minute cost more than others (the
+# clock line changes its width at 0, 1, 2 and 10 seconds), so a part of a
+# minute would weigh them at random.
+IDLE_MINUTES = 5
 
 
 def linux_process_of(executable):
@@ -67,26 +71,42 @@ def activity(pid):
 
 
 def idle_beside_one_window(driver, program_path, one_window_path):
-    """Starts one_window.exe beside the running kelvaron.exe, both in the environment the driver
-    starts programs in (libfaketime preloaded), and measures both over the same IDLE_SECONDS once it settled."""
-    one_window = spawn([wine_desktop.WINE_RUN, one_window_path], env=driver.faked_environment)
-    try:
-        pids = {}
-        for name, path in (("kelvaron.exe", program_path), ("one_window.exe", one_window_path)):
-            pids[name] = wait_for(lambda: linux_process_of(path), 30, f"the Linux process of {name}")
-        time.sleep(SETTLE_SECONDS)
-        before = {name: activity(pid) for name, pid in pids.items()}
-        time.sleep(IDLE_SECONDS)
-        after = {name: activity(pid) for name, pid in pids.items()}
-    finally:
-        end(one_window)
-    figures = {name: {"context_switches_per_second": round((after[name][0] - before[name][0]) / IDLE_SECONDS, 1),
-                      "cpu_ms": round(after[name][1] - before[name][1], 1)} for name in pids}
-    ours, least = figures["kelvaron.exe"], figures["one_window.exe"]
-    figures["seconds"] = IDLE_SECONDS
-    figures["ratio"] = {
-        key: round(ours[key] / least[key], 2) if least[key] else None
-        for key in ("context_switches_per_second", "cpu_ms")}
+    """Runs one_window.exe beside the running kelvaron.exe, both in the environment the driver starts
+    programs in (libfaketime preloaded), and measures both over the same minute, IDLE_MINUTES times.
+
+    kelvaron.exe ticks just after each whole second, one_window.exe a second
+    after its own start: which wakes first and how the two share the
+    processors and the caches depends on that phase, and stays the same while
+    both run. So each minute has a one_window.exe of its own, started anew.
+    """
+    pid = wait_for(lambda: linux_process_of(program_path), 30, "the Linux process of kelvaron.exe")
+    minutes = []  # (kelvaron.exe's activity, one_window.exe's), each (switches, ms)
+    for _ in range(IDLE_MINUTES):
+        one_window = spawn([wine_desktop.WINE_RUN, one_window_path], env=driver.faked_environment)
+        try:
+            least = wait_for(lambda: linux_process_of(one_window_path), 30, "the Linux process of one_window.exe")
+            time.sleep(SETTLE_SECONDS)
+            before = activity(pid), activity(least)
+            time.sleep(60)
+            after = activity(pid), activity(least)
+        finally:
+            end(one_window)
+        minutes.append(tuple(tuple(a - b for a, b in zip(after[i], before[i])) for i in (0, 1)))
+
+    def ratio(ours, least):
+        return round(ours / least, 2) if least else None
+
+    totals = [[sum(minute[i][field] for minute in minutes) for field in (0, 1)] for i in (0, 1)]
+    seconds = 60 * IDLE_MINUTES
+    figures = {name: {"context_switches_per_second": round(total[0] / seconds, 1),
+                      "cpu_ms_per_minute": round(total[1] / IDLE_MINUTES, 1)}
+               for name, total in zip(("kelvaron.exe", "one_window.exe"), totals)}
+    figures["minutes"] = IDLE_MINUTES
+    figures["ratio"] = {}
+    for field, key in ((0, "context_switches_per_second"), (1, "cpu_ms")):
+        figures["ratio"][key] = ratio(totals[0][field], totals[1][field])
+        each = [ratio(minute[0][field], minute[1][field]) for minute in minutes]
+        figures["ratio"][key + "_each_minute"] = each
     return figures
 
 
