@@ -61,6 +61,7 @@ class TLabel : public TObject, public Win32Window {
   // WM_GETTEXT's copy: at most size - 1 characters and a terminating null.
   // Returns the characters copied.
   std::size_t copy_caption(wchar_t* buffer, std::size_t size) const;
+  // The label's font, or the stock one until it has its own.
   HGDIOBJ shown_font() const;
   // Fills `area` and draws the text on `dc`, which holds the label's font.
   void draw(HDC dc, const RECT& area) const;

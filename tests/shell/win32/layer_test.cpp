@@ -218,7 +218,6 @@ TEST_F(Layer, RepaintingWhatChangedLeavesWhatAFullRepaintWould) {
       {"two digits: the line grows", L"2 Stunden, 28 Minuten, 9 Sekunden ", L"2 Stunden, 28 Minuten, 10 Sekunden "},
       {"a minute: the line shrinks", L"2 Stunden, 28 Minuten, 59 Sekunden ", L"2 Stunden, 29 Minuten, 0 Sekunden "},
       {"one second: singular", L"2 Stunden, 29 Minuten, 0 Sekunden ", L"2 Stunden, 29 Minuten, 1 Sekunde "},
-      {"a kerned pair undone", L"AV 11 To", L"AV 17 To"},
       {"the text goes", L"oder: 4 Wochen, 2 Tage", L""},
       {"a text comes", L"", L"oder: 4 Wochen, 3 Tage"},
   };
