@@ -102,15 +102,16 @@ void TLabel::setCaption(const Text& caption) {
   // Most ticks change a digit of the same width: the window keeps its size,
   // and a move of it to the same size would cost a trip to the window system.
   if (const SIZE size = with_allowance(text); size.cx != size_.cx || size.cy != size_.cy) {
-    RECT old_place;
-    GetWindowRect(Handle(), &old_place);
-    MapWindowPoints(HWND_DESKTOP, GetParent(Handle()), reinterpret_cast<POINT*>(&old_place), 2);
+    const SIZE old_size = size_;
     // The label repaints its changed part below, and the form what the
     // label no longer covers: the system would repaint more, and copy the
     // old pixels first.
     resize(size, SWP_NOREDRAW | SWP_NOCOPYBITS);
-    if (size.cx < old_place.right - old_place.left || size.cy < old_place.bottom - old_place.top)
+    if (size.cx < old_size.cx || size.cy < old_size.cy) {
+      RECT old_place{0, 0, old_size.cx, old_size.cy};  // the corner stays
+      MapWindowPoints(Handle(), GetParent(Handle()), reinterpret_cast<POINT*>(&old_place), 2);
       InvalidateRect(GetParent(Handle()), &old_place, TRUE);  // the form clips its children
+    }
   }
   const RECT changed{unchanged, 0, std::max(old_width, size_.cx), size_.cy};
   InvalidateRect(Handle(), &changed, FALSE);

@@ -79,34 +79,34 @@ def idle_beside_one_window(driver, program_path, one_window_path):
     processors and the caches depends on that phase, and stays the same while
     both run. So each minute has a one_window.exe of its own, started anew.
     """
-    pid = wait_for(lambda: linux_process_of(program_path), 30, "the Linux process of kelvaron.exe")
-    minutes = []  # (kelvaron.exe's activity, one_window.exe's), each (switches, ms)
+    ours = wait_for(lambda: linux_process_of(program_path), 30, "the Linux process of kelvaron.exe")
+    minutes = []  # each minute's {program: (context switches, processor ms)}
     for _ in range(IDLE_MINUTES):
         one_window = spawn([wine_desktop.WINE_RUN, one_window_path], env=driver.faked_environment)
         try:
             least = wait_for(lambda: linux_process_of(one_window_path), 30, "the Linux process of one_window.exe")
+            pids = {"kelvaron.exe": ours, "one_window.exe": least}
             time.sleep(SETTLE_SECONDS)
-            before = activity(pid), activity(least)
+            before = {name: activity(pid) for name, pid in pids.items()}
             time.sleep(60)
-            after = activity(pid), activity(least)
+            after = {name: activity(pid) for name, pid in pids.items()}
         finally:
             end(one_window)
-        minutes.append(tuple(tuple(a - b for a, b in zip(after[i], before[i])) for i in (0, 1)))
+        minutes.append({name: [a - b for a, b in zip(after[name], before[name])] for name in pids})
 
-    def ratio(ours, least):
-        return round(ours / least, 2) if least else None
+    def ratio(figures, field):
+        least = figures["one_window.exe"][field]
+        return round(figures["kelvaron.exe"][field] / least, 2) if least else None
 
-    totals = [[sum(minute[i][field] for minute in minutes) for field in (0, 1)] for i in (0, 1)]
-    seconds = 60 * IDLE_MINUTES
-    figures = {name: {"context_switches_per_second": round(total[0] / seconds, 1),
-                      "cpu_ms_per_minute": round(total[1] / IDLE_MINUTES, 1)}
-               for name, total in zip(("kelvaron.exe", "one_window.exe"), totals)}
+    totals = {name: [sum(minute[name][field] for minute in minutes) for field in (0, 1)] for name in minutes[0]}
+    figures = {name: {"context_switches_per_second": round(switches / (60 * IDLE_MINUTES), 1),
+                      "cpu_ms_per_minute": round(cpu_ms / IDLE_MINUTES, 1)}
+               for name, (switches, cpu_ms) in totals.items()}
     figures["minutes"] = IDLE_MINUTES
     figures["ratio"] = {}
     for field, key in ((0, "context_switches_per_second"), (1, "cpu_ms")):
-        figures["ratio"][key] = ratio(totals[0][field], totals[1][field])
-        each = [ratio(minute[0][field], minute[1][field]) for minute in minutes]
-        figures["ratio"][key + "_each_minute"] = each
+        figures["ratio"][key] = ratio(totals, field)
+        figures["ratio"][key + "_each_minute"] = [ratio(minute, field) for minute in minutes]
     return figures
 
 
