@@ -7,11 +7,13 @@ Starts the program STARTS times on a private desktop (Xvfb, openbox) with the
 Wine prefix PREFIX and prints, as JSON, the median and the range of the
 times from CreateProcess until the main window is visible (measured by the
 driver), and the working set of the process 5 s after its start. Then runs it
-IDLE_MINUTES minutes beside one_window.exe (the least SetTimer clock, built
-next to the driver, a new one each minute) and gives the context switches
-per second and the processor time of each Wine process, and their ratios:
-over the whole time, and each minute's. With SCREENSHOT.png, also
-writes a picture of the window on a birthday afternoon.
+IDLE_MINUTES minutes beside two one_window.exe (the least SetTimer clock,
+built next to the driver, two new ones each minute) and gives the context
+switches per second and the processor time of each Wine process, and the
+ratios of kelvaron.exe's to the two yardsticks' mean, over the whole time and
+each minute's. The ratios of the first yardstick to the second tell how
+far two runs of one program part here. With SCREENSHOT.png, also writes a
+picture of the window on a birthday afternoon.
 """
 
 import glob
@@ -36,9 +38,10 @@ SETTLE_SECONDS = 5
 IDLE_MINUTES = 5
 
 
-def linux_process_of(executable):
-    """The id of the Linux process that runs the Windows program `executable` (a path), or None."""
+def linux_processes_of(executable):
+    """The ids of the Linux processes that run the Windows program `executable` (a path), in order."""
     name = os.path.basename(executable).lower()
+    found = []
     for cmdline in glob.glob("/proc/[0-9]*/cmdline"):
         try:
             with open(cmdline, "rb") as arguments:
@@ -46,8 +49,13 @@ def linux_process_of(executable):
         except OSError:
             continue
         if first.replace("\\", "/").rsplit("/", 1)[-1].lower() == name:
-            return int(cmdline.split("/")[2])
-    return None
+            found.append(int(cmdline.split("/")[2]))
+    return sorted(found)
+
+
+def linux_process_of(executable):
+    """The id of the Linux process that runs the Windows program `executable` (a path), or None."""
+    return next(iter(linux_processes_of(executable)), None)
 
 
 def activity(pid):
@@ -71,42 +79,51 @@ def activity(pid):
 
 
 def idle_beside_one_window(driver, program_path, one_window_path):
-    """Runs one_window.exe beside the running kelvaron.exe, both in the environment the driver starts
-    programs in (libfaketime preloaded), and measures both over the same minute, IDLE_MINUTES times.
+    """Runs two one_window.exe beside the running kelvaron.exe, all in the environment the driver starts
+    programs in (libfaketime preloaded), and measures them over the same minute, IDLE_MINUTES times.
 
     kelvaron.exe ticks just after each whole second, one_window.exe a second
-    after its own start: which wakes first and how the two share the
-    processors and the caches depends on that phase, and stays the same while
-    both run. So each minute has a one_window.exe of its own, started anew.
+    after its own start: which wakes first and how they share the processors
+    and the caches depends on that phase, and stays the same while they run.
+    So each minute has one_window.exe processes of its own, started anew. The
+    two of them are one program measured twice: how far apart they come out
+    is the measurement's own spread, which any ratio here is to be read with.
     """
+    def both(found):
+        return found if len(found) == 2 else None
+
     ours = wait_for(lambda: linux_process_of(program_path), 30, "the Linux process of kelvaron.exe")
+    names = ("kelvaron.exe", "one_window.exe", "one_window.exe (second)")
     minutes = []  # each minute's {program: (context switches, processor ms)}
     for _ in range(IDLE_MINUTES):
-        one_window = spawn([wine_desktop.WINE_RUN, one_window_path], env=driver.faked_environment)
+        yardsticks = [spawn([wine_desktop.WINE_RUN, one_window_path], env=driver.faked_environment) for _ in range(2)]
         try:
-            least = wait_for(lambda: linux_process_of(one_window_path), 30, "the Linux process of one_window.exe")
-            pids = {"kelvaron.exe": ours, "one_window.exe": least}
+            least = wait_for(lambda: both(linux_processes_of(one_window_path)), 30,
+                             "the Linux processes of two one_window.exe")
+            pids = dict(zip(names, [ours, *least]))
             time.sleep(SETTLE_SECONDS)
             before = {name: activity(pid) for name, pid in pids.items()}
             time.sleep(60)
             after = {name: activity(pid) for name, pid in pids.items()}
         finally:
-            end(one_window)
+            for yardstick in yardsticks:
+                end(yardstick)
         minutes.append({name: [a - b for a, b in zip(after[name], before[name])] for name in pids})
 
-    def ratio(figures, field):
-        least = figures["one_window.exe"][field]
-        return round(figures["kelvaron.exe"][field] / least, 2) if least else None
+    def ratio(figures, field, of, to):
+        denominator = sum(figures[name][field] for name in to) / len(to)
+        return round(figures[of][field] / denominator, 2) if denominator else None
 
-    totals = {name: [sum(minute[name][field] for minute in minutes) for field in (0, 1)] for name in minutes[0]}
+    totals = {name: [sum(minute[name][field] for minute in minutes) for field in (0, 1)] for name in names}
     figures = {name: {"context_switches_per_second": round(switches / (60 * IDLE_MINUTES), 1),
                       "cpu_ms_per_minute": round(cpu_ms / IDLE_MINUTES, 1)}
                for name, (switches, cpu_ms) in totals.items()}
     figures["minutes"] = IDLE_MINUTES
-    figures["ratio"] = {}
-    for field, key in ((0, "context_switches_per_second"), (1, "cpu_ms")):
-        figures["ratio"][key] = ratio(totals, field)
-        figures["ratio"][key + "_each_minute"] = [ratio(minute, field) for minute in minutes]
+    for key, of, to in (("ratio", names[0], names[1:]), ("one_window_against_itself", names[1], names[2:])):
+        figures[key] = {}
+        for field, label in ((0, "context_switches_per_second"), (1, "cpu_ms")):
+            figures[key][label] = ratio(totals, field, of, to)
+            figures[key][label + "_each_minute"] = [ratio(minute, field, of, to) for minute in minutes]
     return figures
 
 
