@@ -157,20 +157,20 @@ void TLabel::paint() {
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(Handle(), &paint);
   const RECT& area = paint.rcPaint;
-  if (IsRectEmpty(&area)) {
-    // nothing to paint
-  } else if (fit_buffer(dc)) {
-    // Only the glyphs that reach the painted area are drawn.
-    IntersectClipRect(memory_, area.left, area.top, area.right, area.bottom);
-    draw(memory_, area);
-    SelectClipRgn(memory_, nullptr);
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_, area.left, area.top,
-           SRCCOPY);
-  } else {
-    // No bitmap to spare: straight onto the window.
-    const HGDIOBJ old = SelectObject(dc, shown_font());
-    draw(dc, area);
-    SelectObject(dc, old);
+  if (!IsRectEmpty(&area)) {
+    if (fit_buffer(dc)) {
+      // Only the glyphs that reach the painted area are drawn.
+      IntersectClipRect(memory_, area.left, area.top, area.right, area.bottom);
+      draw(memory_, area);
+      SelectClipRgn(memory_, nullptr);
+      BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_, area.left, area.top,
+             SRCCOPY);
+    } else {
+      // No bitmap to spare: straight onto the window.
+      const HGDIOBJ old = SelectObject(dc, shown_font());
+      draw(dc, area);
+      SelectObject(dc, old);
+    }
   }
   EndPaint(Handle(), &paint);
 }
