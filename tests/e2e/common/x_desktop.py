@@ -8,6 +8,7 @@ import itertools
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -34,19 +35,37 @@ class XDesktop:
         number = next(XDesktop._started)
         self._log_prefix = "" if number == 1 else f"desktop-{number}-"
 
+    # On a machine shared with other X servers, openbox now and then cannot
+    # open the display that Xvfb has just named; a second desktop is tried
+    # then, and the first one's state left on standard error.
+    ATTEMPTS = 2
+
     def start(self):
         become_subreaper()
-        self.directory = tempfile.mkdtemp(prefix="kelvaron-e2e-")
-        try:
-            self._start_servers()
-        except BaseException as error:
-            self._report_failed_start(error)
-            self.stop()
-            raise
-        return self
+        for attempt in range(1, self.ATTEMPTS + 1):
+            self.directory = tempfile.mkdtemp(prefix="kelvaron-e2e-")
+            try:
+                self._start_servers()
+                return self
+            except BaseException as error:
+                self._report_failed_start(error)
+                self.stop()
+                if attempt == self.ATTEMPTS or not isinstance(error, AssertionError):
+                    raise
 
     def _report_failed_start(self, error):
         """Called with the servers still as they were when starting them failed with `error`."""
+        if not isinstance(error, AssertionError):
+            return
+        number = (self.display or ":?")[1:]
+        server = self._children[0] if self._children else None
+        print(f"note: the desktop on {self.display} did not start: Xvfb "
+              f"{'runs' if server and server.poll() is None else 'ended'}, its socket "
+              f"{'is there' if os.path.exists(f'/tmp/.X11-unix/X{number}') else 'is missing'}", file=sys.stderr)
+        for log in ("xvfb.log", "openbox.log"):
+            if os.path.exists(self.log_path(log)):
+                with open(self.log_path(log), errors="replace") as text:
+                    print(f"{log}:\n{text.read()}", file=sys.stderr)
 
     def _start_servers(self):
         self._start_x_server()

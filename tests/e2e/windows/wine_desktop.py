@@ -21,7 +21,6 @@ import queue
 import re
 import shutil
 import subprocess
-import sys
 import threading
 import time
 import unittest
@@ -107,31 +106,6 @@ class WineDesktop(XDesktop):
         self._start_x_server()
         if self.window_manager:
             self._start_window_manager()
-
-    # On a machine shared with other X servers, openbox now and then cannot
-    # open the display that Xvfb has just named; a second desktop is tried
-    # then, and the first one's state left on standard error.
-    ATTEMPTS = 2
-
-    def start(self):
-        for attempt in range(1, self.ATTEMPTS + 1):
-            try:
-                return super().start()
-            except AssertionError:
-                if attempt == self.ATTEMPTS:
-                    raise
-
-    def _report_failed_start(self, error):
-        if not isinstance(error, AssertionError):
-            return
-        number = (self.display or ":?")[1:]
-        server = self._children[0] if self._children else None
-        print(f"note: the desktop on {self.display} did not start: Xvfb "
-              f"{'runs' if server and server.poll() is None else 'ended'}, its socket "
-              f"{'is there' if os.path.exists(f'/tmp/.X11-unix/X{number}') else 'is missing'}", file=sys.stderr)
-        for log in ("xvfb.log", "openbox.log"):
-            with open(self.log_path(log), errors="replace") as text:
-                print(f"{log}:\n{text.read()}", file=sys.stderr)
 
 
 class DriverError(AssertionError):
