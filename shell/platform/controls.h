@@ -1,8 +1,11 @@
-// The window layer's text controls, on the platform being built for, checked
-// against what the program and the entries use of them.
+// The text controls: a one-line text that takes the size of its text each
+// time the text changes; its top-left corner stays put; it never wraps. The
+// rule of what a new text changes is decided here; the platform part
+// (qt/controls.h, win32/controls.h) measures, resizes and repaints.
 #pragma once
 
-#include <concepts>
+#include "shell/platform/object.h"
+#include "shell/platform/text.h"
 
 #ifdef _WIN32
 #include "shell/platform/win32/controls.h"
@@ -10,16 +13,26 @@
 #include "shell/platform/qt/controls.h"
 #endif
 
-// A one-line text that takes the size of its text each time the text
-// changes; its top-left corner stays put; never wraps.
-template <class L>
-concept Label = std::derived_from<L, TObject> && requires(L& label, const L& shown, const Text& text) {
-  // Replaces the text and resizes to it; the text already shown changes
-  // nothing, of another only what looks different is repainted.
-  { label.setCaption(text) } -> std::same_as<void>;
-  { shown.caption() } -> std::same_as<const Text&>;  // the text shown
-  { label.autosize() } -> std::same_as<void>;        // takes the size of the text now shown
+class TLabel : public PlatformLabel {
+ public:
+  explicit TLabel(Parent parent) : TLabel(parent, 0) {}
+
+  // Replaces the text and resizes to it. The text already shown changes
+  // nothing, so an unchanged label is neither resized nor repainted; of
+  // another only what looks different is repainted.
+  void setCaption(const Text& caption);
+  const Text& caption() const { return shown_text(); }
+
+ protected:
+  // `border`: pixels of room on each side of the text.
+  TLabel(Parent parent, int border) : PlatformLabel(parent, border) {}
+
+ private:
+  void text_given(const Text& text) override { setCaption(text); }
 };
-static_assert(Label<TLabel>);
+
 // A heading: a label with a border allowance of two pixels on each side.
-static_assert(std::derived_from<TStaticText, TLabel>);
+class TStaticText : public TLabel {
+ public:
+  explicit TStaticText(Parent parent) : TLabel(parent, 2) {}
+};

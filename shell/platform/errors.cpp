@@ -1,18 +1,13 @@
 #include "shell/platform/errors.h"
 
-#include "shell/platform/application.h"
-
 std::string error_box_text(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
 }
 
-void report_to_application(const std::exception& error) {
-  if (Application != nullptr) Application->HandleException(error);
-}
-
 void report_current_error(const ErrorReport& report) {
+  if (!report) return;
   try {
     throw;
   } catch (const std::exception& error) {

@@ -47,12 +47,9 @@ std::string error_box_text(std::string_view message);
 // Where an error is reported; it must not throw.
 using ErrorReport = std::function<void(const std::exception& error)>;
 
-// The application's error box (TApplication::HandleException), while there
-// is an application.
-void report_to_application(const std::exception& error);
-
-// Hands the error being handled to `report`; one that is no std::exception
-// goes as unknown_error_message. Call only inside a catch block.
+// Hands the error being handled to `report` (an empty one drops it); one
+// that is no std::exception goes as unknown_error_message. Call only inside
+// a catch block.
 void report_current_error(const ErrorReport& report);
 
 // Runs `action`; whatever it throws is reported and goes no further. The one
@@ -60,7 +57,7 @@ void report_current_error(const ErrorReport& report);
 // timer and the Win32 window procedure, whose caller is the system, all run
 // through it.
 template <class Action>
-void catch_and_report(Action&& action, const ErrorReport& report = report_to_application) {
+void catch_and_report(Action&& action, const ErrorReport& report) {
   try {
     action();
   } catch (...) {

@@ -1,9 +1,8 @@
 #include "shell/platform/timer.h"
 
-#include "shell/platform/application.h"
+#include "shell/platform/form.h"
 
-TTimer::TTimer(TObject* owner)
-    : TTimer(owner, Application->system().clock, Application->system().alarms, report_to_application) {}
+TTimer::TTimer(TForm* owner) : TTimer(owner, owner->system().clock, owner->system().alarms, owner->error_report()) {}
 
 TTimer::TTimer(TObject* owner, WallClock& clock, AlarmSource& alarms, ErrorReport report)
     : TObject(owner), clock_(clock), alarms_(alarms), report_(std::move(report)) {}

@@ -16,12 +16,14 @@
 #include "shell/platform/tick.h"
 #include "shell/platform/wall_clock.h"
 
+class TForm;
+
 // Destroyed with its owner, as every TObject made with one.
 class TTimer : public TObject {
  public:
-  // A timer on the clock and alarms of the application, reporting errors
-  // through the application's error box.
-  explicit TTimer(TObject* owner);
+  // A timer on the clock and alarms of the form's application, reporting
+  // errors where the form does.
+  explicit TTimer(TForm* owner);
   TTimer(TObject* owner, WallClock& clock, AlarmSource& alarms, ErrorReport report);
 
   // Binding a handler starts the timer (it is enabled by default).

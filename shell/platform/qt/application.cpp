@@ -1,35 +1,30 @@
-#include "shell/platform/application.h"
+#include "shell/platform/qt/application.h"
 
 #include <QApplication>
 
-#include "shell/platform/default_title.h"
 #include "shell/platform/qt/x11_frame.h"
 
-TApplication::TApplication(System system)
-    : ApplicationBase(system), title_(default_title(QCoreApplication::applicationFilePath().toStdString(), "/")) {
-  Application = this;
+PlatformApplication::PlatformApplication(ApplicationEvents&, ErrorReport) {}
+
+std::string PlatformApplication::program_file() { return QCoreApplication::applicationFilePath().toStdString(); }
+
+void PlatformApplication::form_added(PlatformForm& form, bool main) {
+  if (main) main_form_ = &form;
 }
 
-TApplication::~TApplication() {
-  close_forms();
-  Application = nullptr;
+void PlatformApplication::show_main_form(PlatformForm& form, Showing showing) {
+  if (showing == Showing::maximized) return form.showMaximized();
+  if (showing == Showing::minimized) return;  // Run minimizes the program
+  form.show();
 }
 
-void ApplicationBase::form_added() { platform().apply_title(); }
-
-void ApplicationBase::show_main_form(Showing showing) {
-  if (showing == Showing::maximized) return main_form_->showMaximized();
-  if (showing == Showing::minimized) return Minimize();
-  main_form_->show();
-}
-
-void ApplicationBase::run_loop() {
-  platform().running_ = true;
+void PlatformApplication::run_loop() {
+  running_ = true;
   QApplication::exec();
-  platform().running_ = false;
+  running_ = false;
 }
 
-void ApplicationBase::end_loop() {
+void PlatformApplication::end_loop() {
   // A closed error box ends its own loop.
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window != main_form_ && window->isVisible()) window->close();
@@ -37,49 +32,24 @@ void ApplicationBase::end_loop() {
   // Qt's exit() ends every running loop and leaves a flag that ends every
   // later one at once until the main loop has run: before the main loop
   // runs, Run sees the request and does not start it instead.
-  if (platform().running_) QCoreApplication::exit(0);
+  if (running_) QCoreApplication::exit(0);
 }
 
-void ApplicationBase::Minimize() {
-  TApplication& self = platform();
-  if (main_form_ == nullptr || self.iconic_) return;
-  main_form_->showMinimized();
-  if (!self.iconic_) self.minimized_transition();  // the window system did not report it at once
+// The window system may report the state change later (X11) or at once
+// (offscreen); either way the request is made, and the program counts as
+// minimized from here on.
+bool PlatformApplication::minimize(PlatformForm* main_form) {
+  if (main_form == nullptr) return false;
+  main_form->showMinimized();
+  return true;
 }
 
-void ApplicationBase::Restore() {
-  TApplication& self = platform();
-  if (main_form_ == nullptr || !self.iconic_) return;
-  main_form_->setWindowState(main_form_->windowState() & ~Qt::WindowMinimized);
-  main_form_->show();
-  main_form_->activateWindow();
-  if (self.iconic_) self.restored_transition();
-}
-
-void TApplication::main_form_state_changed(Qt::WindowStates old_state, Qt::WindowStates new_state) {
-  const bool was_minimized = old_state.testFlag(Qt::WindowMinimized) || iconic_;
-  const bool is_minimized = new_state.testFlag(Qt::WindowMinimized);
-  if (is_minimized && !iconic_) minimized_transition();
-  if (!is_minimized && was_minimized && iconic_) restored_transition();
-}
-
-void TApplication::minimized_transition() {
-  iconic_ = true;
-  apply_title();
-  if (OnMinimize) OnMinimize(this);
-}
-
-void TApplication::restored_transition() {
-  iconic_ = false;
-  apply_title();  // the title bar shows the caption again as the window reappears
-  if (OnRestore) OnRestore(this);
-}
-
-Text ApplicationBase::Title() const { return static_cast<const TApplication&>(*this).title_; }
-
-void ApplicationBase::setTitle(const Text& title) {
-  platform().title_ = title;
-  platform().apply_title();
+bool PlatformApplication::restore(PlatformForm* main_form) {
+  if (main_form == nullptr) return false;
+  main_form->setWindowState(main_form->windowState() & ~Qt::WindowMinimized);
+  main_form->show();
+  main_form->activateWindow();
+  return true;
 }
 
 // Task bars read the texts off the X server: a change is sent at once.
@@ -87,17 +57,16 @@ void ApplicationBase::setTitle(const Text& title) {
 // queued until something else sends the queue (after a restore, where only
 // the icon text changes, the tick after). A flush sends it without running
 // the event loop or waiting for a round trip, as QGuiApplication::sync() would.
-void TApplication::apply_title() {
-  TForm* main_form = MainForm();
-  if (main_form == nullptr) return;
-  const QString& shown = iconic_ ? title_ : main_form->caption();
+void PlatformApplication::show_title(const Text& title, bool minimized) {
+  if (main_form_ == nullptr) return;
+  const QString& shown = minimized ? title : main_form_->designed_caption();
   bool changed = false;
-  if (main_form->windowIconText() != title_) {
-    main_form->setWindowIconText(title_);
+  if (main_form_->windowIconText() != title) {
+    main_form_->setWindowIconText(title);
     changed = true;
   }
-  if (main_form->windowTitle() != shown) {
-    main_form->setWindowTitle(shown);
+  if (main_form_->windowTitle() != shown) {
+    main_form_->setWindowTitle(shown);
     changed = true;
   }
   if (changed) x11_send_requests();

@@ -23,19 +23,13 @@ void prepare(QLabel& label) {
 }
 
 // Where a one-line text can look different once `before` (laid out as
-// `before_line`) becomes `after` (`after_line`): a span [first, second) in
-// pixels from the text's start. Characters next to a change count as changed,
-// for kerning and ligatures; `overhang` (pixels, >= 0) is how far a glyph may
-// reach past its advance.
+// `before_line`) becomes `after` (`after_line`), `change` leaving its head
+// and tail: a span [first, second) in pixels from the text's start.
+// `overhang` (pixels, >= 0) is how far a glyph may reach past its advance.
 std::pair<int, int> changed_span(const QString& before, const QTextLine& before_line, const QString& after,
-                                 const QTextLine& after_line, int overhang) {
-  const int shorter = static_cast<int>(std::min(before.size(), after.size()));
-  int head = 0;  // characters both texts begin with, [0, shorter]
-  while (head < shorter && before[head] == after[head]) ++head;
-  int tail = 0;  // characters both end with, beyond the head, [0, shorter - head]
-  while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
-  head = std::max(head - 1, 0);
-  tail = std::max(tail - 1, 0);
+                                 const QTextLine& after_line, TextChange change, int overhang) {
+  const auto head = static_cast<int>(change.head);
+  const auto tail = static_cast<int>(change.tail);
   const qreal left = after_line.cursorToX(head);
   const qreal before_end = before_line.cursorToX(static_cast<int>(before.size()) - tail);
   const qreal after_end = after_line.cursorToX(static_cast<int>(after.size()) - tail);
@@ -47,8 +41,9 @@ std::pair<int, int> changed_span(const QString& before, const QTextLine& before_
 
 }  // namespace
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+PlatformLabel::PlatformLabel(Parent parent, int border) : QLabel(parent) {
   prepare(*this);
+  setContentsMargins(border, border, border, border);
   // Kept shaped after the layout, or every measure and paint shapes anew.
   layout_->setCacheEnabled(true);
   previous_->setCacheEnabled(true);
@@ -60,7 +55,7 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-const QTextLayout& TLabel::laid_out() {
+const QTextLayout& PlatformLabel::laid_out() {
   if (overhang_ == 0 || layout_->font() != font()) {  // 0: not measured yet
     const QFontMetrics metrics(font());
     overhang_ = std::max({0, -metrics.minLeftBearing(), -metrics.minRightBearing()}) + 1;  // + 1 for smoothing, so >= 1
@@ -78,8 +73,7 @@ const QTextLayout& TLabel::laid_out() {
   return *layout_;
 }
 
-void TLabel::setCaption(const Text& caption) {
-  if (caption == caption_) return;
+void PlatformLabel::show_text(const Text& caption, TextChange change) {
   if (size_held_) {  // not shown yet: nothing to repaint
     caption_ = caption;
     setAccessibleName(caption);
@@ -91,20 +85,20 @@ void TLabel::setCaption(const Text& caption) {
   const QString before = std::exchange(caption_, caption);
   setAccessibleName(caption);
   autosize();
-  const auto [left, right] = changed_span(before, before_line, caption, laid_out().lineAt(0), overhang_);
+  const auto [left, right] = changed_span(before, before_line, caption, laid_out().lineAt(0), change, overhang_);
   // Painted now rather than on the event loop's next pass, so that a tick
   // wakes the program once.
   repaint(QRect(contentsRect().left() + left, 0, right - left, height()));
 }
 
-void TLabel::take_resource_text() {
+void PlatformLabel::take_resource_text() {
   caption_ = QLabel::text();
   clear();
   setAccessibleName(caption_);
   autosize();
 }
 
-void TLabel::autosize() {
+void PlatformLabel::autosize() {
   if (size_held_) {
     size_stale_ = true;
     return;
@@ -117,16 +111,16 @@ void TLabel::autosize() {
   setFixedSize(width + margins.left() + margins.right(), line_height_ + margins.top() + margins.bottom());
 }
 
-void TLabel::hold_size() { size_held_ = true; }
+void PlatformLabel::hold_size() { size_held_ = true; }
 
-void TLabel::release_size() {
+void PlatformLabel::release_size() {
   size_held_ = false;
   if (std::exchange(size_stale_, false)) autosize();
 }
 
 // Draws only the glyphs that reach into the repainted area: a tick repaints a
 // few digits of a long line.
-void TLabel::paintEvent(QPaintEvent* event) {
+void PlatformLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), palette().brush(backgroundRole()));
   drawFrame(&painter);
@@ -141,5 +135,3 @@ void TLabel::paintEvent(QPaintEvent* event) {
                static_cast<int>(caption_.size()));
   for (const QGlyphRun& run : layout_->glyphRuns(first, end - first)) painter.drawGlyphRun(origin, run);
 }
-
-TStaticText::TStaticText(QWidget* parent) : TLabel(parent) { setContentsMargins(2, 2, 2, 2); }

@@ -5,25 +5,24 @@
 #include <QTextLayout>
 #include <memory>
 
-#include "shell/platform/object.h"
-#include "shell/platform/text.h"
+#include "shell/platform/platform_parts.h"
 
-// A one-line text that takes the size of its text each time the text
-// changes; its top-left corner stays put. Never wraps: a text wider than the
-// window runs past the client edge and is clipped there. The text is kept
-// and painted here, and screen readers read it as the label's accessible
-// name; QLabel's own text stays empty, as QLabel::setText would repaint the
-// whole label.
-class TLabel : public QLabel {
+// The Qt label part: a QLabel that paints its text itself.
+//
+// Implemented: measuring, resizing and repainting the changed part of a
+// one-line text; a text wider than the window runs past the client edge and
+// is clipped there. The text is kept and painted here, and screen readers
+// read it as the label's accessible name; QLabel's own text stays empty, as
+// QLabel::setText would repaint the whole label.
+class PlatformLabel : public QLabel {
  public:
-  explicit TLabel(QWidget* parent = nullptr);
+  using Parent = QWidget*;
+  // `border`: pixels of room on each side of the text.
+  PlatformLabel(Parent parent, int border);
 
-  // Replaces the text and resizes to it. Giving the text already shown does
-  // nothing, so an unchanged label is neither resized nor repainted; of a
-  // changed one only the part that looks different is repainted.
-  void setCaption(const Text& caption);
-  const Text& caption() const { return caption_; }
-  // QLabel's own text, always empty here: caption() is the text shown.
+  const Text& shown_text() const { return caption_; }
+  void show_text(const Text& text, TextChange change);
+  // QLabel's own text, always empty here: shown_text() is the text shown.
   QString text() const = delete;
 
   // Takes the text a form resource gave the QLabel as the caption, and sizes to it.
@@ -41,6 +40,8 @@ class TLabel : public QLabel {
   void release_size();
 
  protected:
+  // A text the window system gave the label; the shared label decides what it changes.
+  virtual void text_given(const Text& text) = 0;
   // Paints the text as QLabel would, from the layout kept for it.
   void paintEvent(QPaintEvent* event) override;
 
@@ -61,8 +62,4 @@ class TLabel : public QLabel {
   bool size_stale_ = false;  // held while the text changed
 };
 
-// A heading: a label with a border allowance of two pixels on each side.
-class TStaticText : public TLabel {
- public:
-  explicit TStaticText(QWidget* parent = nullptr);
-};
+static_assert(LabelPlatform<PlatformLabel>);

@@ -1,17 +1,28 @@
-// What is Qt's own in a form: a top-level widget, centred once at its first
-// showing, that tells the application of its window state.
+// The Qt form part: a top-level widget.
+//
+// Implemented: the window, its fixed size, centring by the frame the window
+// manager puts around it (centring.h), the labels measured at the first
+// exposure; its showings and window-state changes reported to FormEvents.
+// Differs: a close is Qt's own (the last window closed ends the loop).
 #pragma once
 
 #include <QWidget>
 #include <vector>
 
-#include "shell/platform/form_base.h"
+#include "shell/platform/platform_parts.h"
 
-class TLabel;
+class PlatformApplication;
+class PlatformLabel;
 
-class TForm : public QWidget, public FormBase {
+class PlatformForm : public QWidget {
  public:
-  explicit TForm(QWidget* parent = nullptr);
+  explicit PlatformForm(FormEvents& events);
+
+  void attach(PlatformApplication&) {}
+  // The window title the resource gave, kept once complete.
+  Text designed_caption() const { return caption_.isNull() ? windowTitle() : caption_; }
+  void complete();
+  void centre(bool mapped_before);
 
   void setVisible(bool visible) override;
 
@@ -21,11 +32,11 @@ class TForm : public QWidget, public FormBase {
   void changeEvent(QEvent* event) override;
 
  private:
-  friend class FormBase;
+  std::vector<PlatformLabel*> labels();
 
-  void centre_once(bool mapped_before);
-  std::vector<TLabel*> labels();
-
-  bool centring_pending_ = true;
+  FormEvents& events_;
+  QString caption_;
   bool label_sizes_held_ = false;
 };
+
+static_assert(FormPlatform<PlatformForm, PlatformApplication>);

@@ -69,9 +69,10 @@ TEST(LayerRules, CatchAndReportStopsEveryError) {
   } alarms;
   TApplication application({clock, alarms, boxes});
   application.setTitle(text_from_utf8("T: "));
-  catch_and_report([] { throw std::runtime_error("kaputt"); });
-  catch_and_report([] { throw 42; });
-  catch_and_report([] {});
+  const ErrorReport report = application.error_report();
+  catch_and_report([] { throw std::runtime_error("kaputt"); }, report);
+  catch_and_report([] { throw 42; }, report);
+  catch_and_report([] {}, report);
   EXPECT_EQ(boxes.shown, (std::vector<Text>{text_from_utf8("T: kaputt."), text_from_utf8("T: Unbekannter Fehler.")}));
 }
 

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "shell/platform/qt/controls.h"
+#include "shell/platform/controls.h"
 #include "tests/shell/qt/show_exposed.h"
 
 namespace kelvaron::test {
@@ -42,7 +42,7 @@ TEST(LabelTest, PaintsItsTextAsAQLabelDoes) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    TLabel label;
+    TLabel label(nullptr);
     dress(label, row.family, 20);
     label.setCaption(row.text);
     label.autosize();  // as the form does at its start, for the empty text
@@ -62,7 +62,7 @@ TEST(LabelTest, PaintsItsTextAsAQLabelDoes) {
 // Screen readers read a label by its accessible name: always the caption,
 // from the form resource's text on, an empty one included.
 TEST(LabelTest, ScreenReadersReadTheCaption) {
-  TLabel label;
+  TLabel label(nullptr);
   label.setText(QStringLiteral("Label3"));  // as a form resource gives it
   label.take_resource_text();
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
