@@ -67,8 +67,7 @@ class FormEvents {
 // state as the window system shows it, the task-bar text. `Form` is the
 // platform's form part. Each member is called by TApplication only.
 template <class P, class Form>
-concept ApplicationPlatform =
-    std::constructible_from<P, ApplicationEvents&, ErrorReport> &&
+concept ApplicationPlatform = std::constructible_from<P, ApplicationEvents&, ErrorReport> &&
     requires(P& part, Form& form, Form* main_form, Showing showing, bool flag, const Text& title,
              const std::function<void()>& box) {
   { P::program_file() } -> std::same_as<std::string>;  // the program file's path, UTF-8

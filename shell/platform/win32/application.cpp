@@ -1,21 +1,10 @@
-#include "shell/platform/application.h"
-
-#include <utility>
-
-#include "shell/platform/default_title.h"
+#include "shell/platform/win32/application.h"
 
 namespace {
 
 // Title bar, system menu and minimize box; never sized: it stays 0 x 0 and
 // only carries the task-bar entry.
 constexpr DWORD application_style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
-
-// The program file's name, as default_title takes it.
-Text program_file_title() {
-  wchar_t path[MAX_PATH] = L"";
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return default_title(utf8_from_text(path), "\\/");
-}
 
 // Runs `change` with the system's minimize animation off.
 template <class Change>
@@ -36,35 +25,40 @@ void without_animation(Change change) {
 
 }  // namespace
 
-TApplication::TApplication(System system) : ApplicationBase(system) {
-  Application = this;
+HWND PlatformApplication::box_owner_ = nullptr;
+
+PlatformApplication::PlatformApplication(ApplicationEvents& events, ErrorReport report) : events_(events) {
+  report_errors_to(std::move(report));
   register_class(L"TApplication", nullptr, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  create(0, L"TApplication", program_file_title().c_str(), application_style, RECT{x, y, x, y}, nullptr);
+  create(0, L"TApplication", L"", application_style, RECT{x, y, x, y}, nullptr);
   icons_.set(Handle(), window_dpi(Handle()));
   const HMENU menu = GetSystemMenu(Handle(), FALSE);
   for (const UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) DeleteMenu(menu, command, MF_BYCOMMAND);
 }
 
-TApplication::~TApplication() {
-  close_forms();
-  destroy_owned();
-  if (Application == this) Application = nullptr;
+// The forms are gone by now; the windows they owned with them.
+PlatformApplication::~PlatformApplication() = default;
+
+std::string PlatformApplication::program_file() {
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return utf8_from_text(path);
 }
 
-void ApplicationBase::form_added() {}
-
-void ApplicationBase::show_main_form(Showing showing) {
-  if (showing == Showing::maximized) return main_form_->show(SW_SHOWMAXIMIZED);
-  if (showing == Showing::minimized) {
-    main_form_->set_start_minimized(true);
-    return Minimize();
-  }
-  main_form_->show(SW_SHOWNORMAL);
+void PlatformApplication::form_added(PlatformForm& form, bool main) {
+  if (main) main_form_ = &form;
 }
 
-void ApplicationBase::run_loop() {
+void PlatformApplication::show_main_form(PlatformForm& form, Showing showing) {
+  if (showing == Showing::maximized) return form.show(SW_SHOWMAXIMIZED);
+  // Hidden until the first restore shows it: Run minimizes the program.
+  if (showing == Showing::minimized) return form.set_start_minimized(true);
+  form.show(SW_SHOWNORMAL);
+}
+
+void PlatformApplication::run_loop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
@@ -72,113 +66,125 @@ void ApplicationBase::run_loop() {
   }
 }
 
-void ApplicationBase::end_loop() { PostQuitMessage(0); }
+void PlatformApplication::end_loop() { PostQuitMessage(0); }
 
-bool TApplication::main_form_visible() const { return MainForm() != nullptr && MainForm()->Visible(); }
+bool PlatformApplication::main_form_visible() const { return main_form_ != nullptr && main_form_->visible(); }
 
-void TApplication::centre_on_primary_screen(UINT flags) {
+void PlatformApplication::centre_on_primary_screen(UINT flags) {
   SetWindowPos(Handle(), nullptr, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                SWP_NOZORDER | SWP_NOACTIVATE | flags);
 }
 
-void ApplicationBase::Minimize() {
-  TApplication& self = platform();
-  const HWND window = self.Handle();
-  if (IsIconic(window)) return;
+bool PlatformApplication::minimize(PlatformForm* main_form) {
+  const HWND window = Handle();
+  if (IsIconic(window)) return true;
   // Saved before this window takes the activation, which takes the focus.
   const HWND focus = GetFocus();
-  self.focused_ = main_form_ != nullptr && IsChild(main_form_->Handle(), focus) ? focus : nullptr;
-  self.minimizing_ = true;
+  focused_ = main_form != nullptr && IsChild(main_form->Handle(), focus) ? focus : nullptr;
+  minimizing_ = true;
   SetActiveWindow(window);
-  if (self.main_form_visible()) {
+  if (main_form_visible()) {
     // Minimized from where the main window is, so the system's animation
     // runs from it to the task bar; minimizing the owner hides the main window.
     RECT place;
-    GetWindowRect(main_form_->Handle(), &place);
+    GetWindowRect(main_form->Handle(), &place);
     SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, 0,
                  SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE);
     DefWindowProcW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else {
     without_animation([window] { ShowWindow(window, SW_SHOWMINNOACTIVE); });
   }
-  self.minimizing_ = false;
-  if (IsIconic(window)) self.minimized_transition();  // a system that sent no WM_SIZE
+  minimizing_ = false;
+  return IsIconic(window);
 }
 
-void ApplicationBase::Restore() {
-  TApplication& self = platform();
-  const HWND window = self.Handle();
-  if (!IsIconic(window)) return;
+bool PlatformApplication::restore(PlatformForm*) {
+  const HWND window = Handle();
+  if (!IsIconic(window)) return true;
   SetActiveWindow(window);
-  if (self.main_form_visible()) {
+  if (main_form_visible()) {
     // Restoring the owner shows the main window again as it was hidden:
     // normal or maximized.
     DefWindowProcW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
   } else {
     without_animation([window] { ShowWindow(window, SW_RESTORE); });
   }
-  if (!IsIconic(window)) self.restored_transition();  // a system that sent no WM_SIZE
+  return !IsIconic(window);
 }
 
-void TApplication::minimized_transition() {
-  if (std::exchange(minimized_, true)) return;
-  // The system hides the owned windows with a minimized owner only on some
-  // paths (a ShowWindow from elsewhere is not one under Wine).
-  ShowOwnedPopups(Handle(), FALSE);
-  if (OnMinimize) OnMinimize(this);
+void PlatformApplication::follow_main_form(PlatformForm& form, bool minimized) {
+  if (minimized) {
+    minimize(&form);
+  } else {
+    restore(&form);
+  }
 }
 
-void TApplication::restored_transition() {
-  if (!std::exchange(minimized_, false)) return;
+void PlatformApplication::minimized_changed(PlatformForm* main_form, bool minimized) {
+  if (minimized) {
+    // The system hides the owned windows with a minimized owner only on some
+    // paths (a ShowWindow from elsewhere is not one under Wine).
+    ShowOwnedPopups(Handle(), FALSE);
+    return;
+  }
   centre_on_primary_screen(SWP_SHOWWINDOW);
   ShowOwnedPopups(Handle(), TRUE);
-  TForm* main_form = MainForm();
-  if (main_form != nullptr && main_form->start_minimized() && !IsWindowVisible(main_form->Handle())) {
-    main_form->set_start_minimized(false);
-    main_form->show(SW_SHOWNORMAL);
+  if (main_form != nullptr) {
+    if (main_form->start_minimized() && !IsWindowVisible(main_form->Handle())) {
+      main_form->set_start_minimized(false);
+      main_form->show(SW_SHOWNORMAL);
+    } else if (IsIconic(main_form->Handle())) {
+      // Minimized on its own before the program was: shown as it was before.
+      ShowWindow(main_form->Handle(), SW_RESTORE);
+    }
   }
   focus_main_form();
-  if (OnRestore) OnRestore(this);
 }
 
-void TApplication::focus_main_form() {
-  if (MainForm() == nullptr) return;
-  const HWND main_form = MainForm()->Handle();
+void PlatformApplication::focus_main_form() {
+  if (main_form_ == nullptr) return;
+  const HWND main_form = main_form_->Handle();
   if (!IsWindowVisible(main_form) || !IsWindowEnabled(main_form)) return;
   // SetFocus on a control of another top-level window activates that window.
   SetFocus(focused_ != nullptr && IsChild(main_form, focused_) ? focused_ : main_form);
 }
 
-Text ApplicationBase::Title() const {
-  const HWND window = static_cast<const TApplication&>(*this).Handle();
-  Text text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
+void PlatformApplication::show_title(const Text& title, bool) { SetWindowTextW(Handle(), title.c_str()); }
+
+// Owned by the application window, so a box stays with the program's task-bar
+// entry, also while the main window is hidden. Modal to the whole program, as
+// a task-modal box is: the main window is disabled while a box is open, and
+// the box comes to the front, also when a tick in the background raised it.
+// The program's ticks go on in the box's own message loop.
+void PlatformApplication::modal(const std::function<void()>& box) {
+  const HWND main_form = main_form_ != nullptr ? main_form_->Handle() : nullptr;
+  const bool disabled_here = main_form != nullptr && !EnableWindow(main_form, FALSE);
+  box_owner_ = Handle();
+  box();
+  box_owner_ = nullptr;
+  if (!disabled_here) return;
+  EnableWindow(main_form, TRUE);
+  // The closed box gave the activation to its owner while the main window
+  // was still disabled.
+  if (GetActiveWindow() == Handle() && !IsIconic(Handle()) && IsWindowVisible(main_form)) SetActiveWindow(main_form);
 }
 
-void ApplicationBase::setTitle(const Text& title) {
-  const HWND window = platform().Handle();
-  wchar_t current[256] = L"";  // at most 255 characters are compared
-  GetWindowTextW(window, current, 256);
-  if (title != current) SetWindowTextW(window, title.c_str());
-}
-
-void TApplication::form_shown() {
+void PlatformApplication::form_shown() {
   if (!IsWindowVisible(Handle()))
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT PlatformApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SYSCOMMAND:
       // The lowest four bits are the system's own; the command is the rest.
       switch (wparam & 0xFFF0) {
         case SC_MINIMIZE:
-          Minimize();
+          events_.minimize_asked();
           return 0;
         case SC_RESTORE:
-          Restore();
+          events_.restore_asked();
           return 0;
         case SC_CLOSE:
           // Also while an error box has disabled this window, where the
@@ -190,8 +196,10 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_SIZE:
-      if (wparam == SIZE_MINIMIZED) minimized_transition();
-      if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) restored_transition();
+      // However it was asked for: the system commands, minimize and
+      // restore, or a ShowWindow from elsewhere.
+      if (wparam == SIZE_MINIMIZED) events_.windows_minimized(true);
+      if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) events_.windows_minimized(false);
       break;
     case WM_SETFOCUS:
       // Activated from the task bar, or by the system after a restore: the
@@ -200,12 +208,12 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_CLOSE:
       // The task-bar entry's close closes the main window.
-      if (MainForm() != nullptr) SendMessageW(MainForm()->Handle(), WM_CLOSE, 0, 0);
+      if (main_form_ != nullptr) SendMessageW(main_form_->Handle(), WM_CLOSE, 0, 0);
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      if (wparam != 0) Terminate();
+      if (wparam != 0) events_.end_asked();
       return 0;
     case WM_DPICHANGED:
       icons_.set(Handle(), HIWORD(wparam));  // never sized: the suggested rectangle is not taken
@@ -213,7 +221,7 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMECHANGE:
     case WM_SETTINGCHANGE:
       // Rare, and the zone changes with either; its lParam names no zone change reliably.
-      if (OnTimeSettingsChange) OnTimeSettingsChange(this);
+      events_.time_settings_changed();
       break;
     default:
       break;

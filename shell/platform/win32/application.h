@@ -1,45 +1,66 @@
-// What is Win32's own in the application object: its hidden application
-// window carries the program's task-bar entry and the application title, and
-// owns the main window.
+// The Win32 application part: the application window.
+//
+// Implemented: a 0 x 0 top-level window that carries the program's task-bar
+// entry and the application title and owns the main form; the message loop;
+// minimize and restore of that window, which hides and shows the main form
+// with it; error boxes modal to the whole program.
+// Differs: the main form's own window can be minimized or restored apart
+// from it (a ShowWindow from another program): follow_main_form brings the
+// application window after it, so the pair is never half minimized. The
+// system's time, zone and setting changes are reported (WM_TIMECHANGE,
+// WM_SETTINGCHANGE).
 #pragma once
 
-#include "shell/platform/application_base.h"
+#include <string>
+#include <string_view>
+
+#include "shell/platform/platform_parts.h"
+#include "shell/platform/win32/form.h"
 #include "shell/platform/win32/window.h"
 #include "shell/platform/win32/window_icons.h"
 
-class TApplication : public ApplicationBase, public Win32Window {
+class PlatformApplication : public Win32Window {
  public:
-  // The application takes its clock and error boxes from `system`.
-  explicit TApplication(System system = System::real());
-  ~TApplication() override;
+  PlatformApplication(ApplicationEvents& events, ErrorReport report);
+  ~PlatformApplication() override;
 
-  // Called when the system says that its time, its time zone or a setting
-  // changed (WM_TIMECHANGE, WM_SETTINGCHANGE): the zone's rules may be others.
-  TNotifyEvent OnTimeSettingsChange;
+  static std::string program_file();
+  static constexpr std::string_view folder_separators = "\\/";
+
+  void form_added(PlatformForm& form, bool main);
+  void show_main_form(PlatformForm& form, Showing showing);
+  void run_loop();
+  void end_loop();
+  bool minimize(PlatformForm* main_form);
+  bool restore(PlatformForm* main_form);
+  void follow_main_form(PlatformForm& form, bool minimized);
+  void minimized_changed(PlatformForm* main_form, bool minimized);
+  void show_title(const Text& title, bool minimized);
+  void modal(const std::function<void()>& box);
 
   // Called by a form when it was shown: the application window is kept
   // visible while a window of the program is.
   void form_shown();
 
+  // The window an error box is owned by while one is shown; none otherwise.
+  static HWND box_owner() { return box_owner_; }
+
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  friend class ApplicationBase;
-
   bool main_form_visible() const;
   void centre_on_primary_screen(UINT flags);
-  // The application window's real state changed (WM_SIZE), however it was
-  // asked for: the system commands, Minimize and Restore, or a ShowWindow
-  // from elsewhere. Each notifies once per change.
-  void minimized_transition();
-  void restored_transition();
   // Gives the focus to the main window, to the control saved at minimize if
   // it still exists; the 0 x 0 application window is never left active.
   void focus_main_form();
 
+  ApplicationEvents& events_;
+  PlatformForm* main_form_ = nullptr;
   HWND focused_ = nullptr;   // the control that had the focus when minimized
-  bool minimized_ = false;   // as last notified
-  bool minimizing_ = false;  // inside Minimize, which activates this window first
+  bool minimizing_ = false;  // inside minimize, which activates this window first
   WindowIcons icons_;        // the task-bar entry's
+  static HWND box_owner_;
 };
+
+static_assert(ApplicationPlatform<PlatformApplication, PlatformForm>);

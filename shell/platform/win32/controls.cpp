@@ -1,9 +1,9 @@
-#include "shell/platform/controls.h"
+#include "shell/platform/win32/controls.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "shell/platform/form.h"
+#include "shell/platform/win32/form.h"
 
 namespace {
 
@@ -13,16 +13,17 @@ constexpr UINT text_format = DT_LEFT | DT_TOP | DT_SINGLELINE;
 
 }  // namespace
 
-TLabel::TLabel(TForm* parent) : TLabel(parent, L"TLabel") {}
-
-TLabel::TLabel(TForm* parent, const wchar_t* class_name) : TObject(parent), memory_(CreateCompatibleDC(nullptr)) {
+PlatformLabel::PlatformLabel(Parent parent, int border)
+    : TObject(parent), memory_(CreateCompatibleDC(nullptr)), border_(border) {
+  const wchar_t* class_name = border != 0 ? L"TStaticText" : L"TLabel";
+  report_errors_to(parent->error_report());
   SelectObject(memory_, GetStockObject(DEFAULT_GUI_FONT));
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), nullptr);
   create(0, class_name, L"", WS_CHILD | WS_VISIBLE, RECT{}, parent->Handle());
   parent->add_control(this);
 }
 
-TLabel::~TLabel() {
+PlatformLabel::~PlatformLabel() {
   if (buffer_ != nullptr) {
     SelectObject(memory_, initial_bitmap_);
     DeleteObject(buffer_);
@@ -31,17 +32,17 @@ TLabel::~TLabel() {
   if (font_ != nullptr) DeleteObject(font_);
 }
 
-void TLabel::setBounds(int left, int top, int width, int height) {
+void PlatformLabel::setBounds(int left, int top, int width, int height) {
   design_ = RECT{left, top, left + width, top + height};
   SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TLabel::setFont(FontDesign font) {
+void PlatformLabel::setFont(FontDesign font) {
   font_design_ = std::move(font);
   apply_scale(Scale{});
 }
 
-void TLabel::apply_scale(const Scale& scale) {
+void PlatformLabel::apply_scale(const Scale& scale) {
   const HFONT old = font_;
   font_ = make_font(font_design_, scale);
   SelectObject(memory_, shown_font());
@@ -53,7 +54,7 @@ void TLabel::apply_scale(const Scale& scale) {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-SIZE TLabel::measure(const std::wstring& text) const {
+SIZE PlatformLabel::measure(const std::wstring& text) const {
   RECT bounds{};
   const std::wstring& measured = text.empty() ? std::wstring(L" ") : text;
   DrawTextW(memory_, measured.c_str(), static_cast<int>(measured.size()), &bounds, text_format | DT_CALCRECT);
@@ -63,7 +64,7 @@ SIZE TLabel::measure(const std::wstring& text) const {
 // DrawText hides a "&", which marks the next character as a keyboard hint;
 // a text without one it measures as GetTextExtentExPoint does, which gives the
 // widths of all the text's heads at once.
-std::pair<SIZE, LONG> TLabel::measure_with_head(const std::wstring& text, std::size_t head) const {
+std::pair<SIZE, LONG> PlatformLabel::measure_with_head(const std::wstring& text, std::size_t head) const {
   if (text.empty() || text.find(L'&') != std::wstring::npos)
     return {measure(text), head == 0 ? 0 : measure(text.substr(0, head)).cx};
   std::vector<INT> widths(text.size());  // of the first 1, 2, ... characters
@@ -72,27 +73,25 @@ std::pair<SIZE, LONG> TLabel::measure_with_head(const std::wstring& text, std::s
   return {size, head == 0 ? 0 : widths[head - 1]};
 }
 
-SIZE TLabel::with_allowance(SIZE text) const {
+SIZE PlatformLabel::with_allowance(SIZE text) const {
   const SIZE extra = allowance();
   return SIZE{text.cx + extra.cx, text.cy + extra.cy};
 }
 
-SIZE TLabel::fitted() const { return with_allowance(measure(caption_)); }
+SIZE PlatformLabel::fitted() const { return with_allowance(measure(caption_)); }
 
-void TLabel::resize(SIZE size, UINT flags) {
+void PlatformLabel::resize(SIZE size, UINT flags) {
   size_ = size;
   SetWindowPos(Handle(), nullptr, 0, 0, size_.cx, size_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
 }
 
-void TLabel::autosize() { resize(fitted()); }
+void PlatformLabel::autosize() { resize(fitted()); }
 
-void TLabel::setCaption(const Text& caption) {
-  if (caption == caption_) return;
-  // The characters both texts begin with look the same; the rest, up to the
+void PlatformLabel::show_text(const Text& caption, TextChange change) {
+  // The head both texts begin with looks the same; the rest, up to the
   // wider of the two, is repainted. Where the label shrinks, the form
   // beneath it is repainted.
-  const auto common = static_cast<std::size_t>(
-      std::mismatch(caption_.begin(), caption_.end(), caption.begin(), caption.end()).first - caption_.begin());
+  const std::size_t common = change.head;
   const LONG old_width = size_.cx;
   caption_ = caption;
   const auto [text, head] = measure_with_head(caption_, common);
@@ -117,14 +116,14 @@ void TLabel::setCaption(const Text& caption) {
   InvalidateRect(Handle(), &changed, FALSE);
 }
 
-std::size_t TLabel::copy_caption(wchar_t* buffer, std::size_t size) const {
+std::size_t PlatformLabel::copy_caption(wchar_t* buffer, std::size_t size) const {
   if (buffer == nullptr || size == 0) return 0;
   const std::size_t copied = caption_.copy(buffer, size - 1);
   buffer[copied] = L'\0';
   return copied;
 }
 
-bool TLabel::fit_buffer(HDC window_dc) {
+bool PlatformLabel::fit_buffer(HDC window_dc) {
   RECT client;
   GetClientRect(Handle(), &client);
   if (client.right <= buffer_size_.cx && client.bottom <= buffer_size_.cy) return buffer_ != nullptr;
@@ -142,9 +141,9 @@ bool TLabel::fit_buffer(HDC window_dc) {
   return true;
 }
 
-HGDIOBJ TLabel::shown_font() const { return font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT); }
+HGDIOBJ PlatformLabel::shown_font() const { return font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT); }
 
-void TLabel::draw(HDC dc, const RECT& area) const {
+void PlatformLabel::draw(HDC dc, const RECT& area) const {
   FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
   SetTextColor(dc, color_.value_or(GetSysColor(COLOR_WINDOWTEXT)));
   SetBkMode(dc, TRANSPARENT);
@@ -153,7 +152,7 @@ void TLabel::draw(HDC dc, const RECT& area) const {
   DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, text_format | DT_NOCLIP);
 }
 
-void TLabel::paint() {
+void PlatformLabel::paint() {
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(Handle(), &paint);
   const RECT& area = paint.rcPaint;
@@ -175,7 +174,7 @@ void TLabel::paint() {
   EndPaint(Handle(), &paint);
 }
 
-LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT PlatformLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PAINT:
       paint();
@@ -194,7 +193,7 @@ LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     // The text is the label's own, not the system's copy: the system keeps
     // that in the window server (under Wine, a request for each change).
     case WM_SETTEXT:
-      setCaption(lparam != 0 ? reinterpret_cast<const wchar_t*>(lparam) : L"");
+      text_given(lparam != 0 ? reinterpret_cast<const wchar_t*>(lparam) : L"");
       return TRUE;
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(caption_.size());
@@ -204,5 +203,3 @@ LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return Win32Window::on_message(message, wparam, lparam);
   }
 }
-
-TStaticText::TStaticText(TForm* parent) : TLabel(parent, L"TStaticText") {}

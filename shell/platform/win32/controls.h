@@ -1,6 +1,11 @@
-// Text controls that size themselves to their text: child windows of the
-// form whose text WM_GETTEXT returns, so screen readers and test drivers
-// read what is shown; WM_SETTEXT sets it as setCaption does.
+// The Win32 label part: a child window of the form that paints its text
+// itself.
+//
+// Implemented: measuring, resizing and repainting the changed part of a
+// one-line text; a text wider than the window runs past the client edge and
+// is clipped there; the background in the button-face colour, as the form's.
+// WM_GETTEXT returns the text, so screen readers and test drivers read what
+// is shown; WM_SETTEXT hands a text to the label as setCaption would.
 #pragma once
 
 #include <cstddef>
@@ -8,21 +13,19 @@
 #include <string>
 #include <utility>
 
-#include "shell/platform/object.h"
-#include "shell/platform/text.h"
+#include "shell/platform/platform_parts.h"
 #include "shell/platform/win32/fonts.h"
 #include "shell/platform/win32/window.h"
 
-class TForm;
+class PlatformForm;
 
-// A one-line text that takes the size of its text each time the text
-// changes; its top-left corner stays put. Never wraps: a text wider than the
-// window runs past the client edge and is clipped there. Paints its
-// background in the button-face colour, as the form does.
-class TLabel : public TObject, public Win32Window {
+class PlatformLabel : public TObject, public Win32Window {
  public:
-  explicit TLabel(TForm* parent);
-  ~TLabel() override;
+  using Parent = PlatformForm*;
+  // `border`: pixels of room on each side of the text; a label with one is
+  // of the window class "TStaticText", one without of "TLabel".
+  PlatformLabel(Parent parent, int border);
+  ~PlatformLabel() override;
 
   // The layout's settings: design values at 96 pixels per inch. Without a
   // colour the text takes the system's window-text colour.
@@ -30,11 +33,8 @@ class TLabel : public TObject, public Win32Window {
   void setFont(FontDesign font);
   void setColor(COLORREF color) { color_ = color; }
 
-  // Replaces the text and resizes to it. Giving the text already shown does
-  // nothing, so an unchanged label is neither resized nor repainted; of a
-  // changed one only the part that looks different is repainted.
-  void setCaption(const Text& caption);
-  const Text& caption() const { return caption_; }
+  const Text& shown_text() const { return caption_; }
+  void show_text(const Text& text, TextChange change);
 
   // Takes the size of the current text; an empty text is measured as one blank.
   void autosize();
@@ -43,12 +43,13 @@ class TLabel : public TObject, public Win32Window {
   void apply_scale(const Scale& scale);
 
  protected:
-  TLabel(TForm* parent, const wchar_t* class_name);
+  // A text the window system gave the label; the shared label decides what it changes.
+  virtual void text_given(const Text& text) = 0;
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
-  // Added to the text's size: room for a border.
-  virtual SIZE allowance() const { return {0, 0}; }
 
  private:
+  // Added to the text's size: room for the border.
+  SIZE allowance() const { return {2 * border_, 2 * border_}; }
   SIZE measure(const std::wstring& text) const;
   // measure(text), and the width of the text's first `head` characters (0
   // for none), in one measuring wherever the text holds no "&".
@@ -87,14 +88,7 @@ class TLabel : public TObject, public Win32Window {
   std::optional<COLORREF> color_;
   RECT design_{};
   SIZE size_{};
+  int border_;
 };
 
-// A heading: sizes itself to its caption plus a border allowance of two
-// pixels on each side.
-class TStaticText : public TLabel {
- public:
-  explicit TStaticText(TForm* parent);
-
- protected:
-  SIZE allowance() const override { return {4, 4}; }
-};
+static_assert(LabelPlatform<PlatformLabel>);

@@ -1,9 +1,9 @@
-#include "shell/platform/form.h"
+#include "shell/platform/win32/form.h"
 
-#include "shell/platform/application.h"
 #include "shell/platform/centre.h"
-#include "shell/platform/controls.h"
 #include "shell/platform/errors.h"
+#include "shell/platform/win32/application.h"
+#include "shell/platform/win32/controls.h"
 
 namespace {
 
@@ -34,56 +34,56 @@ Scale form_scale(const FontDesign& font, UINT dpi) {
   return Scale{zero.cy, design_text_height};
 }
 
-TForm::TForm() = default;
-
-TForm::~TForm() {
+PlatformForm::~PlatformForm() {
   // The controls' windows go with the form's; their objects after it.
   if (Handle() != nullptr) DestroyWindow(Handle());
   destroy_owned();
 }
 
-void TForm::create_window(const wchar_t* class_name, const std::wstring& caption, RECT stored, FontDesign font) {
+void PlatformForm::attach(PlatformApplication& application) {
+  application_ = &application;
+  report_errors_to(application.error_report());
+}
+
+void PlatformForm::create_window(const wchar_t* class_name, const std::wstring& caption, RECT stored, FontDesign font) {
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
   font_ = std::move(font);
   caption_ = caption;
   design_client_ = SIZE{stored.right - stored.left, stored.bottom - stored.top};
   RECT place = stored;
   AdjustWindowRectEx(&place, form_style, FALSE, form_ex_style);
-  const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
+  const HWND owner = application_ != nullptr ? application_->Handle() : nullptr;
   if (!create(form_ex_style, class_name, caption.c_str(), form_style, place, owner))
     throw EOutOfResources(no_window_message);
   icons_.set(Handle(), window_dpi(Handle()));
 }
 
-void FormBase::resource_loaded() {
-  TForm& form = static_cast<TForm&>(*this);
-  const UINT dpi = window_dpi(form.Handle());
-  const Scale scale = form.scale_controls(dpi);
-  RECT frame{0, 0, scale(form.design_client_.cx), scale(form.design_client_.cy)};
+void PlatformForm::complete() {
+  const UINT dpi = window_dpi(Handle());
+  const Scale scale = scale_controls(dpi);
+  RECT frame{0, 0, scale(design_client_.cx), scale(design_client_.cy)};
   AdjustWindowRectExForDpi(&frame, form_style, FALSE, form_ex_style, dpi);
-  SetWindowPos(form.Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-Scale TForm::scale_controls(UINT dpi) {
+Scale PlatformForm::scale_controls(UINT dpi) {
   const Scale scale = form_scale(font_, dpi);
-  for (TLabel* control : controls_) control->apply_scale(scale);
+  for (PlatformLabel* control : controls_) control->apply_scale(scale);
   return scale;
 }
 
-void TForm::show(int command) {
-  if (centring_pending_ && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED && command != SW_SHOWMINNOACTIVE) {
-    centring_pending_ = false;
-    centre();
-  }
+void PlatformForm::show(int command) {
+  if (command != SW_HIDE)
+    events_.showing(command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE, false);
   visible_ = command != SW_HIDE;
   ShowWindow(Handle(), command);
-  if (Application != nullptr) Application->form_shown();
+  if (application_ != nullptr) application_->form_shown();
 }
 
 // The desktop is the virtual screen over all monitors; the window's size
 // includes its frame and title bar.
-void TForm::centre() {
+void PlatformForm::centre(bool) {
   RECT frame;
   GetWindowRect(Handle(), &frame);
   const Desktop desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
@@ -92,15 +92,12 @@ void TForm::centre() {
   SetWindowPos(Handle(), nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT PlatformForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SYSCOMMAND:
       // The minimize box minimizes the program: the application window,
       // which owns this one and carries the task-bar entry.
-      if ((wparam & 0xFFF0) == SC_MINIMIZE && Application != nullptr && Application->MainForm() == this) {
-        Application->Minimize();
-        return 0;
-      }
+      if ((wparam & 0xFFF0) == SC_MINIMIZE && events_.minimize_asked()) return 0;
       if ((wparam & 0xFFF0) == SC_CLOSE) {
         // Also while an error box has disabled this window, where the
         // system's default would drop it.
@@ -117,12 +114,15 @@ LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_CLOSE:
-      if (Application != nullptr && Application->MainForm() == this) {
-        Application->Terminate();
-      } else {
-        ShowWindow(Handle(), SW_HIDE);
-      }
+      if (!events_.close_asked()) ShowWindow(Handle(), SW_HIDE);
       return 0;
+    case WM_SIZE:
+      // Its own state, also where no command of the program's set it (a
+      // ShowWindow from elsewhere). A hidden window's sizes are no showing.
+      if (wparam == SIZE_MINIMIZED) events_.window_minimized(true);
+      if ((wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) && IsWindowVisible(Handle()))
+        events_.window_minimized(false);
+      break;
     case WM_DPICHANGED: {
       // The system's rectangle is taken as it is, size and place: another
       // size can move the window's centre back across a monitor border and
@@ -138,7 +138,7 @@ LRESULT TForm::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      if (wparam != 0 && Application != nullptr) Application->Terminate();
+      if (wparam != 0) events_.end_asked();
       return 0;
     default:
       break;

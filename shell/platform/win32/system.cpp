@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/platform/application.h"
+#include "shell/platform/win32/application.h"
 
 namespace {
 
@@ -24,25 +24,13 @@ class SystemClock final : public WallClock {
   }
 };
 
-// Owned by the application window, so a box stays with the program's task-bar
-// entry, also while the main window is hidden. Modal to the whole program, as
-// a task-modal box is: the main window is disabled while a box is open (the
-// outermost of nested boxes enables it again), and the box comes to the
-// front, also when a tick in the background raised it. The program's ticks go
-// on in the box's own message loop.
+// Owned by the window the application part names while it shows the box
+// modal to the program (PlatformApplication::modal).
 class MessageBoxes final : public ErrorBoxes {
  public:
   void show(const Text& caption, const Text& text) override {
-    const HWND owner = Application != nullptr ? Application->Handle() : nullptr;
-    const HWND main_form =
-        Application != nullptr && Application->MainForm() != nullptr ? Application->MainForm()->Handle() : nullptr;
-    const bool disabled_here = main_form != nullptr && !EnableWindow(main_form, FALSE);
-    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
-    if (!disabled_here) return;
-    EnableWindow(main_form, TRUE);
-    // The closed box gave the activation to its owner while the main window
-    // was still disabled.
-    if (GetActiveWindow() == owner && !IsIconic(owner) && IsWindowVisible(main_form)) SetActiveWindow(main_form);
+    MessageBoxW(PlatformApplication::box_owner(), text.c_str(), caption.c_str(),
+                MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
   }
 };
 

@@ -51,7 +51,7 @@ LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wparam
   // Nothing may unwind through the system's frames: an error ends the
   // message's handling with 0.
   LRESULT result = 0;
-  catch_and_report([&] { result = self->on_message(message, wparam, lparam); });
+  catch_and_report([&] { result = self->on_message(message, wparam, lparam); }, self->report_);
   return result;
 }
 

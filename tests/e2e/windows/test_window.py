@@ -257,8 +257,10 @@ class WindowTest(WineTestCase):
                 self.assertFalse(program.window(application).iconic)
 
     def test_every_way_of_minimizing_and_restoring_gives_the_same_program(self):
-        # The system commands, and ShowWindow on the application window as
-        # some shell paths call it, in every pairing: minimized, the main
+        # The system commands, ShowWindow on the application window as some
+        # shell paths call it, and ShowWindow on the main window itself as
+        # window tools and other programs acting on the focused window do,
+        # in every pairing that a person meets: minimized, the main
         # window is hidden and the title is the short text; restored, the
         # main window is back, active and the foreground window, and the title
         # is the caption again.
@@ -266,11 +268,16 @@ class WindowTest(WineTestCase):
         timeline = self.timeline(program)
         application, main = program.application().hwnd, program.main().hwnd
         minimize = {"system command": lambda: program.syscommand(main, SC_MINIMIZE),
-                    "ShowWindow": lambda: program.driver(f"showwindow {application} {SW_MINIMIZE}")}
+                    "ShowWindow": lambda: program.driver(f"showwindow {application} {SW_MINIMIZE}"),
+                    "ShowWindow on the main window": lambda: program.driver(f"showwindow {main} {SW_MINIMIZE}")}
         restore = {"system command": lambda: program.syscommand(application, SC_RESTORE),
-                   "ShowWindow": lambda: program.driver(f"showwindow {application} {SW_RESTORE}")}
+                   "ShowWindow": lambda: program.driver(f"showwindow {application} {SW_RESTORE}"),
+                   "ShowWindow on the main window": lambda: program.driver(f"showwindow {main} {SW_RESTORE}")}
         for minimized_by, restored_by in (("system command", "ShowWindow"), ("ShowWindow", "system command"),
-                                          ("ShowWindow", "ShowWindow")):
+                                          ("ShowWindow", "ShowWindow"),
+                                          ("ShowWindow on the main window", "ShowWindow on the main window"),
+                                          ("system command", "system command"),
+                                          ("ShowWindow on the main window", "system command")):
             with self.subTest(minimized_by=minimized_by, restored_by=restored_by):
                 minimize[minimized_by]()
                 self.wait_window(program, application, lambda window: window.iconic,

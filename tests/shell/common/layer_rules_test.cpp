@@ -1,10 +1,12 @@
 // The rules the layer applies the same on every platform.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "shell/platform/application.h"
+#include "shell/platform/controls.h"
 #include "shell/platform/default_title.h"
 #include "shell/platform/errors.h"
 
@@ -74,6 +76,35 @@ TEST(LayerRules, CatchAndReportStopsEveryError) {
   catch_and_report([] { throw 42; }, report);
   catch_and_report([] {}, report);
   EXPECT_EQ(boxes.shown, (std::vector<Text>{text_from_utf8("T: kaputt."), text_from_utf8("T: Unbekannter Fehler.")}));
+}
+
+// What a label repaints of a new text: all but the head and tail both texts
+// share, less the characters next to the change (kerning, ligatures).
+TEST(LayerRules, TextChangeLeavesTheSharedHeadAndTail) {
+  const struct {
+    const char* name;
+    const char* before;
+    const char* after;
+    std::optional<TextChange> change;
+  } rows[] = {
+      {"the same text: nothing at all", "2 Stunden, 8 Sekunden ", "2 Stunden, 8 Sekunden ", std::nullopt},
+      {"a digit in the middle", "2 Stunden, 8 Sekunden ", "2 Stunden, 9 Sekunden ", TextChange{10, 9}},
+      {"a digit more", "2 Stunden, 9 Sekunden ", "2 Stunden, 10 Sekunden ", TextChange{10, 9}},
+      {"the first character", "9 Tage", "8 Tage", TextChange{0, 4}},
+      {"the last character", "Tag 1", "Tag 2", TextChange{3, 0}},
+      {"the text goes", "oder: 4 Wochen", "", TextChange{0, 0}},
+      {"a text comes", "", "oder: 4 Wochen", TextChange{0, 0}},
+      {"head and tail overlap: the tail is what is left", "aaa", "aaaa", TextChange{2, 0}},
+      {"nothing shared", "18 Jahre", "Uhr stellen!", TextChange{0, 0}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::optional<TextChange> change = text_change(text_from_utf8(row.before), text_from_utf8(row.after));
+    ASSERT_EQ(change.has_value(), row.change.has_value());
+    if (!change) continue;
+    EXPECT_EQ(change->head, row.change->head);
+    EXPECT_EQ(change->tail, row.change->tail);
+  }
 }
 
 }  // namespace

@@ -120,6 +120,28 @@ TEST_F(Unit1, TicksGoOnBehindAnOpenErrorBox) {
   EXPECT_EQ(behind_the_box, std::vector<Text>{expected_clocktext(a_second_after_the_end)});
 }
 
+// Past the calendar's end every tick fails. While its box is open the ticks
+// go on behind it and fail too, but show no box of their own: boxes never
+// nest. Once it is closed, the next failure shows one again.
+TEST_F(Unit1, OneErrorBoxAtATimeFromTheTicks) {
+  const Reading past_the_calendar{10000, 1, 1, 0, 0, 0, 0};
+  const Reading a_second_later{10000, 1, 1, 0, 0, 1, 0};
+  start(before_the_end);
+  int ticks_behind = 0;
+  system.while_box_open = [&] {
+    for (int second = 2; second < 12; ++second) {
+      tick({10000, 1, 1, 0, 0, second, 0});
+      ++ticks_behind;
+    }
+  };
+  tick(past_the_calendar);
+  EXPECT_EQ(ticks_behind, 10);
+  EXPECT_EQ(boxes.size(), 1u) << "ten failing ticks behind the open box";
+  system.while_box_open = nullptr;
+  tick(a_second_later);
+  EXPECT_EQ(boxes.size(), 2u) << "the box was closed";
+}
+
 // An error in the creation hook is shown, the rest of the hook is skipped,
 // and the window is still created; its labels keep their design captions
 // until a tick succeeds, and the minimize notification is never bound.

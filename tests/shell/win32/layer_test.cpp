@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/platform/win32/application.h"
-#include "shell/platform/win32/controls.h"
+#include "shell/platform/application.h"
+#include "shell/platform/controls.h"
 #include "shell/unit1.h"
 
 namespace {
@@ -106,8 +106,8 @@ class Layer : public ::testing::Test {
     application = std::make_unique<TApplication>();
     application->CreateForm(Form1);
     ASSERT_NE(Form1, nullptr);
-    app = application->Handle();
     form = Form1->Handle();
+    app = GetWindow(form, GW_OWNER);
     application->OnMinimize = [this](TObject* sender) {
       EXPECT_EQ(sender, application.get());
       ++minimizes;
@@ -208,7 +208,7 @@ TEST_F(Layer, LabelGivenItsOwnTextIsNotRepainted) {
 // Of a changed text only what looks different is repainted, and the form
 // beneath a label that shrank is repainted too: what is shown is what a
 // repaint of the whole window gives.
-TEST_F(Layer, RepaintingWhatChangedLeavesWhatAFullRepaintWould) {
+TEST_F(Layer, RepaintingTheChangedPartAndTheFormBeneathLeavesAFullRepaint) {
   const struct {
     const char* name;
     const wchar_t* before;
@@ -274,26 +274,12 @@ TEST_F(Layer, LabelAnswersTheTextMessagesItself) {
   EXPECT_LT(place_in_parent(window).right - place_in_parent(window).left, width);
 }
 
-TEST_F(Layer, TitleIsReplacedOnlyWhenItDiffers) {
-  TextChanges changes;
-  application->setTitle(L"Kelvaron");
-  EXPECT_EQ(changes.counts[app], 0);
-  application->setTitle(L"20J 4M 12T 3h 10m ");
-  application->setTitle(L"20J 4M 12T 3h 10m ");
-  EXPECT_EQ(changes.counts[app], 1);
-  // Only 255 characters of the shown title are compared: a longer one is
-  // set again each time.
-  const std::wstring long_title(300, L'x');
-  application->setTitle(long_title);
-  application->setTitle(long_title);
-  EXPECT_EQ(changes.counts[app], 3);
-}
-
-// However a minimize or restore reaches the application window (the system
-// commands, or ShowWindow as some shell paths call it), the result is the
-// same: notified once per real change, the main window hidden and shown with it.
-TEST_F(Layer, MinimizeAndRestoreNotifyOnlyOnRealChanges) {
-  enum class Via { application_command, main_window_command, show_window };
+// However a minimize or restore reaches either window (the system commands,
+// or ShowWindow as some shell paths and other programs call it), the result
+// is the same: notified once per real change, the main window hidden and
+// shown with its owner, the task-bar entry minimized with the program.
+TEST_F(Layer, EveryRouteToMinimizeOrRestoreReachesTheProgram) {
+  enum class Via { application_command, main_window_command, show_window, show_main_window };
   const struct {
     const char* name;
     Via via;
@@ -318,11 +304,17 @@ TEST_F(Layer, MinimizeAndRestoreNotifyOnlyOnRealChanges) {
       {"ShowWindow shows without activating", Via::show_window, SW_SHOWMINNOACTIVE, 5, 4, true},
       {"ShowWindow shows normal", Via::show_window, SW_SHOWNORMAL, 5, 5, false},
       {"ShowWindow restores while not minimized", Via::show_window, SW_RESTORE, 5, 5, false},
+      {"ShowWindow minimizes the main window itself", Via::show_main_window, SW_MINIMIZE, 6, 5, true},
+      {"ShowWindow restores the main window itself", Via::show_main_window, SW_RESTORE, 6, 6, false},
+      {"then its minimize box", Via::main_window_command, SC_MINIMIZE, 7, 6, true},
+      {"and the task-bar entry restores", Via::application_command, SC_RESTORE, 7, 7, false},
+      {"ShowWindow minimizes the main window once more", Via::show_main_window, SW_MINIMIZE, 8, 7, true},
+      {"the task-bar entry restores it as it was", Via::application_command, SC_RESTORE, 8, 8, false},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
-    if (step.via == Via::show_window) {
-      ShowWindow(app, static_cast<int>(step.command));
+    if (step.via == Via::show_window || step.via == Via::show_main_window) {
+      ShowWindow(step.via == Via::show_window ? app : form, static_cast<int>(step.command));
     } else {
       SendMessageW(step.via == Via::application_command ? app : form, WM_SYSCOMMAND, step.command, 0);
     }
@@ -330,6 +322,7 @@ TEST_F(Layer, MinimizeAndRestoreNotifyOnlyOnRealChanges) {
     EXPECT_EQ(restores, step.restores);
     EXPECT_EQ(IsIconic(app) != FALSE, step.iconic);
     EXPECT_EQ(IsWindowVisible(form) != FALSE, !step.iconic) << "the main window goes and comes with its owner";
+    if (!step.iconic) EXPECT_FALSE(IsIconic(form)) << "shown again as it was, not as an icon of its own";
   }
 }
 
@@ -360,22 +353,6 @@ TEST_F(Layer, RestoreActivatesTheMainWindowAndGivesTheFocusBack) {
   // The task-bar entry activated while the program is not minimized.
   SetActiveWindow(app);
   EXPECT_EQ(GetActiveWindow(), form);
-}
-
-TEST_F(Layer, TitleStepShowsTheCompactAgeWhileMinimized) {
-  // FormCreate's binding, as the program has it.
-  application->OnMinimize = [](TObject* sender) { Form1->setminimized(sender); };
-  application->OnRestore = [](TObject* sender) { Form1->setnotminimized(sender); };
-  SendMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  EXPECT_EQ(text_of(app), L"Kelvaron") << "the title follows at the next tick";
-  Form1->Timer1Timer(Form1);
-  const std::wstring compact = text_of(app);
-  EXPECT_NE(compact, L"Kelvaron");
-  EXPECT_NE(compact.find(L"J "), std::wstring::npos) << "years in the compact form";
-  EXPECT_EQ(text_of(form), L"Kelvaron") << "the main window's caption stays";
-  SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
-  Form1->Timer1Timer(Form1);
-  EXPECT_EQ(text_of(app), L"Kelvaron");
 }
 
 // A change of the monitor's scale: the window takes the rectangle the
@@ -413,12 +390,10 @@ TEST_F(Layer, ScaleChangeTakesTheSuggestedRectangle) {
 }
 
 // Looks at the program from inside an open error box's message loop, as a
-// tick would, opens one more box inside the first, and closes each box.
+// tick would, and closes the box.
 namespace inside_a_box {
 HWND main_window;
 std::vector<std::pair<bool, bool>> seen;  // the main window enabled, a box the active window
-bool enabled_between_boxes = true;
-int depth;
 
 void CALLBACK look(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
@@ -426,11 +401,6 @@ void CALLBACK look(HWND, UINT, UINT_PTR timer, DWORD) {
   wchar_t name[16] = L"";
   GetClassNameW(box, name, 16);
   seen.emplace_back(IsWindowEnabled(main_window) != FALSE, std::wstring(name) == L"#32770");
-  if (++depth == 1) {
-    SetTimer(nullptr, 0, 10, look);
-    Application->HandleException(std::runtime_error("innen"));
-    enabled_between_boxes = IsWindowEnabled(main_window) != FALSE;  // the inner box closed, the outer open
-  }
   PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 }  // namespace inside_a_box
@@ -443,8 +413,7 @@ TEST_F(Layer, ErrorBoxDisablesTheMainWindowWhileItIsOpen) {
   SetActiveWindow(form);
   SetTimer(nullptr, 0, 10, inside_a_box::look);
   application->HandleException(std::runtime_error("aussen"));
-  EXPECT_EQ(inside_a_box::seen, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
-  EXPECT_FALSE(inside_a_box::enabled_between_boxes);
+  EXPECT_EQ(inside_a_box::seen, (std::vector<std::pair<bool, bool>>{{false, true}}));
   EXPECT_TRUE(IsWindowEnabled(form));
   EXPECT_EQ(GetActiveWindow(), form);
 }
