@@ -7,10 +7,9 @@ TApplication* Application = nullptr;
 
 TApplication::TApplication(System system)
     : system_(system),
-      platform_(static_cast<ApplicationEvents&>(*this), error_report()),
-      title_(default_title(PlatformApplication::program_file(), PlatformApplication::folder_separators)) {
+      title_(default_title(PlatformApplication::program_file(), PlatformApplication::folder_separators)),
+      platform_(static_cast<ApplicationEvents&>(*this), error_report()) {
   Application = this;
-  platform_.show_title(title_, minimized_);
 }
 
 TApplication::~TApplication() {
@@ -21,6 +20,7 @@ TApplication::~TApplication() {
 
 void TApplication::add_form(std::unique_ptr<TForm> form) {
   TForm& added = *form;
+  if (main_form_ == nullptr) main_form_ = &added;
   forms_.push_back(std::move(form));
   platform_.form_added(added, &added == main_form_);
   if (&added == main_form_) platform_.show_title(title_, minimized_);

@@ -93,6 +93,7 @@ class TApplication final : public TObject, private ApplicationEvents {
   const System& system() const { return system_; }
 
  private:
+  // Keeps the loaded form; the first becomes the main form.
   void add_form(std::unique_ptr<TForm> form);
 
   // ApplicationEvents: what the platform reports.
@@ -106,13 +107,15 @@ class TApplication final : public TObject, private ApplicationEvents {
   void main_form_minimized(TForm& form, bool minimized);
 
   System system_;
-  PlatformApplication platform_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
   Text title_;
   bool minimized_ = false;  // as last notified
   bool terminated_ = false;
   bool box_open_ = false;
+  // Last: its window reports from its creation on (a WM_SIZE), so everything
+  // it reports to is made before it.
+  PlatformApplication platform_;
 };
 
 // The one application object, while it exists.
@@ -138,7 +141,6 @@ void TApplication::CreateForm(T*& reference) {
     reference = nullptr;
     throw;
   }
-  if (main_form_ == nullptr) main_form_ = form.get();
-  form->DoCreate();
   add_form(std::move(form));
+  reference->DoCreate();
 }

@@ -55,14 +55,19 @@ class LifecycleTest(WineTestCase):
                 end(program, program.windows())
                 self.assertEqual(program.wait_exit(), 0)
 
-    def test_a_close_while_start_up_error_boxes_stack_exits_with_0(self):
-        """In the last seconds of the calendar the first tick, run while the window is created, fails; each later tick
-        opens one more box behind the open ones. Every way of closing still ends the program."""
+    def test_past_the_calendar_one_error_box_stays_and_every_close_ends_the_program(self):
+        """In the last seconds of the calendar the first tick, run while the window is created, fails, and so does
+        every later one; while its box is open they show none of their own. Every way of closing still ends the
+        program."""
         for name, end in ENDINGS[:4]:  # the closes; no keys reach a window behind a box
             with self.subTest(name), self.started("9999-12-31 23:59:56", window_class="#32770") as program:
-                wait_for(lambda: len([window for window in program.windows_list()
-                                      if window.__dict__["class"] == "#32770" and window.visible]) >= 2,
-                         30, "a second error box")
+                def boxes():
+                    return [window for window in program.windows_list()
+                            if window.__dict__["class"] == "#32770" and window.visible]
+
+                first = program.faked()
+                wait_for(lambda: program.faked() - first >= 10, 30, "ten seconds of failing ticks")
+                self.assertEqual(len(boxes()), 1, "one box, however many ticks failed behind it")
                 end(program, program.windows())
                 try:
                     program.exit_code = program.driver("wait-exit 20000", 30)["exit"]

@@ -9,8 +9,84 @@
 #include "shell/platform/controls.h"
 #include "shell/platform/default_title.h"
 #include "shell/platform/errors.h"
+#include "tests/shell/common/native_probe.h"
+#include "tests/shell/common/unit1_fixture.h"
 
+namespace kelvaron::test {
 namespace {
+
+const Reading eighteenth_birthday{2024, 8, 2, 16, 30, 0, 0};
+
+// The rules the shared classes decide, seen where each window system is
+// asked: on the Qt layer and, under Wine, on the Win32 one.
+class SharedRules : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    start(eighteenth_birthday);
+    probe = std::make_unique<NativeProbe>(*Form1, *Form1->Label2);
+    probe->show_main_form();
+    application->OnMinimize = [this](TObject* sender) {
+      EXPECT_EQ(sender, application.get());
+      ++minimizes;
+    };
+    application->OnRestore = [this](TObject* sender) {
+      EXPECT_EQ(sender, application.get());
+      ++restores;
+    };
+  }
+  void TearDown() override {
+    probe.reset();
+    MainWindowFixture::TearDown();
+  }
+
+  std::unique_ptr<NativeProbe> probe;
+  int minimizes = 0;
+  int restores = 0;
+};
+
+TEST_F(SharedRules, OnlyADifferentTitleIsHandedToTheWindowSystem) {
+  const int at_start = probe->title_changes();
+  application->setTitle(application->Title());
+  EXPECT_EQ(probe->title_changes(), at_start) << "the title already shown";
+  application->setTitle(text("18J 0M 0T 2h 28m "));
+  const int after_one = probe->title_changes();
+  EXPECT_GT(after_one, at_start);
+  application->setTitle(text("18J 0M 0T 2h 28m "));
+  EXPECT_EQ(probe->title_changes(), after_one) << "the same title again";
+  EXPECT_EQ(application->Title(), text("18J 0M 0T 2h 28m "));
+}
+
+// Whoever asks, and however often: one notification per real change.
+TEST_F(SharedRules, MinimizeAndRestoreNotifyOncePerRealChange) {
+  const struct {
+    const char* name;
+    void (TApplication::*command)();
+    int minimizes, restores;
+  } steps[] = {
+      {"restore while shown", &TApplication::Restore, 0, 0}, {"minimize", &TApplication::Minimize, 1, 0},
+      {"minimize again", &TApplication::Minimize, 1, 0},     {"restore", &TApplication::Restore, 1, 1},
+      {"restore again", &TApplication::Restore, 1, 1},       {"minimize once more", &TApplication::Minimize, 2, 1},
+      {"and restore", &TApplication::Restore, 2, 2},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    (application.get()->*step.command)();
+    EXPECT_EQ(minimizes, step.minimizes);
+    EXPECT_EQ(restores, step.restores);
+  }
+}
+
+TEST_F(SharedRules, ALabelGivenTheTextItShowsIsLeftAlone) {
+  TLabel& label = *Form1->Label2;
+  label.setCaption(text("3 Stunden, 10 Minuten, 41 Sekunden "));
+  probe->label_repainted();
+  label.setCaption(text("3 Stunden, 10 Minuten, 41 Sekunden "));
+  EXPECT_FALSE(probe->label_repainted()) << "the same text";
+  label.setCaption(text("3 Stunden, 10 Minuten, 42 Sekunden "));
+  EXPECT_TRUE(probe->label_repainted()) << "another text";
+  EXPECT_EQ(label.caption(), text("3 Stunden, 10 Minuten, 42 Sekunden "));
+}
 
 TEST(LayerRules, DefaultTitleIsTheProgramFileNameCutAtItsFirstFullStop) {
   const struct {
@@ -108,3 +184,4 @@ TEST(LayerRules, TextChangeLeavesTheSharedHeadAndTail) {
 }
 
 }  // namespace
+}  // namespace kelvaron::test

@@ -322,7 +322,9 @@ TEST_F(Layer, EveryRouteToMinimizeOrRestoreReachesTheProgram) {
     EXPECT_EQ(restores, step.restores);
     EXPECT_EQ(IsIconic(app) != FALSE, step.iconic);
     EXPECT_EQ(IsWindowVisible(form) != FALSE, !step.iconic) << "the main window goes and comes with its owner";
-    if (!step.iconic) EXPECT_FALSE(IsIconic(form)) << "shown again as it was, not as an icon of its own";
+    if (!step.iconic) {
+      EXPECT_FALSE(IsIconic(form)) << "shown again as it was, not as an icon of its own";
+    }
   }
 }
 
