@@ -273,6 +273,18 @@ class ClockTest(DesktopTestCase):
                 program.process.send_signal(signal.SIGTERM)
                 self.assertEqual(program.wait_for_exit(), 0, program.output())
 
+    def test_past_the_calendar_one_error_box_stays(self):
+        # From the last seconds of the calendar on every tick fails, the
+        # first while the window is created; the ticks go on behind its box
+        # and show none of their own.
+        with self.running("9999-12-31 23:59:56") as program:
+            wait_for(lambda: len(program.visible_windows()) >= 1, 20, "the error box")
+            held_until = time.monotonic() + 10
+            wait_for(lambda: time.monotonic() >= held_until, 15, "ten seconds of failing ticks", interval=0.5)
+            self.assertEqual(len(program.visible_windows()), 1, "one box, however many ticks failed behind it")
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEqual(program.wait_for_exit(), 0, program.output())
+
 
 if __name__ == "__main__":
     unittest.main()
