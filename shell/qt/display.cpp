@@ -15,22 +15,32 @@ std::string virtual_server_hint(const std::string& program) {
 // A platform set in QT_QPA_PLATFORM is the user's and wins. Otherwise X11 is
 // preferred wherever an X server is there, XWayland beside a Wayland
 // compositor included: only on X11 can the window centre itself and carry
-// the age in its task-bar entry while minimized.
+// the age in its task-bar entry while minimized. Where a Wayland compositor
+// is named as well, Qt falls back to it when no X server answers (a stale
+// DISPLAY, a desktop without XWayland).
 std::optional<DisplayChoice> choose_display(const char* qt_platform, const char* display, const char* wayland_display) {
+  const std::string wayland_plugin = "Qt's Wayland platform plugin (Debian package qt6-wayland)";
   if (is_set(qt_platform))
     return DisplayChoice{"", std::string("the Qt platform \"") + qt_platform + "\" (QT_QPA_PLATFORM)",
                          "Unset QT_QPA_PLATFORM to let Kelvaron choose, or set it to a platform this system has: "
-                         "xcb for X11, wayland for Wayland.\n"};
-  if (is_set(display))
-    return DisplayChoice{"xcb", std::string("the X11 display \"") + display + "\" (DISPLAY)",
-                         "No X server answers there. Start Kelvaron from within the desktop session, "
-                         "or over ssh with X forwarding (ssh -X); without a desktop, in a virtual X server:\n" +
-                             virtual_server_hint("kelvaron")};
-  if (is_set(wayland_display))
-    return DisplayChoice{"", std::string("the Wayland display \"") + wayland_display + "\" (WAYLAND_DISPLAY)",
-                         "On Wayland, Kelvaron needs Qt's Wayland platform plugin (Debian package qt6-wayland) "
-                         "and a compositor answering there; or let it use an X server beside the compositor "
-                         "(XWayland) by setting DISPLAY.\n"};
+                         "xcb for X11 (Debian package libqt6gui6), wayland for Wayland (Debian package "
+                         "qt6-wayland).\n"};
+  const std::string x11 = is_set(display) ? std::string("the X11 display \"") + display + "\" (DISPLAY)" : "";
+  const std::string wayland =
+      is_set(wayland_display) ? std::string("the Wayland display \"") + wayland_display + "\" (WAYLAND_DISPLAY)" : "";
+  const std::string no_x_server =
+      "No X server answers there. Start Kelvaron from within the desktop session, "
+      "or over ssh with X forwarding (ssh -X); without a desktop, in a virtual X server:\n" +
+      virtual_server_hint("kelvaron");
+  if (!x11.empty() && !wayland.empty())
+    return DisplayChoice{"xcb;wayland", x11 + " or on " + wayland,
+                         no_x_server + "On the Wayland display alone, Kelvaron needs " + wayland_plugin + ".\n"};
+  if (!x11.empty()) return DisplayChoice{"xcb", x11, no_x_server};
+  if (!wayland.empty())
+    return DisplayChoice{"wayland", wayland,
+                         "On Wayland, Kelvaron needs " + wayland_plugin +
+                             " and a compositor answering there; or let it use an X server beside the compositor "
+                             "(XWayland) by setting DISPLAY.\n"};
   return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 struct DisplayChoice {
-  std::string platform;     // the Qt platform to ask for, or "" to leave the choice to Qt
+  std::string platform;     // the Qt platforms to ask for in turn ("xcb;wayland"), or "" for the user's
   std::string description;  // what is tried, for messages: the X11 display ":0" (DISPLAY)
   std::string advice;       // how to go on when it fails
 };

@@ -102,10 +102,14 @@ def check_zip(checks, path):
 
 def main():
     if len(sys.argv) < 3:
-        sys.exit(__doc__.strip().splitlines()[2].strip())
+        print("usage: check_versions.py VERSION FILE_OR_FOLDER...", file=sys.stderr)
+        return 2
     checks = Checks(sys.argv[1])
     paths = []
     for argument in map(pathlib.Path, sys.argv[2:]):
+        if not argument.exists():
+            print(f"check_versions.py: no file or folder {argument}", file=sys.stderr)
+            return 2
         paths += sorted(argument.iterdir()) if argument.is_dir() else [argument]
     for path in paths:
         if path.suffix == ".deb":

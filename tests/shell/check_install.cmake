@@ -1,5 +1,6 @@
 # Installs the build into PREFIX and checks that a desktop finds the program
-# there: its entry, its icons in the theme, its AppStream data, its man pages.
+# there: its entry, its icons in the theme, its AppStream data, its man pages,
+# and that the entry starts the program there also when PREFIX is not on PATH.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" OUTPUT_QUIET
                 RESULT_VARIABLE result)
@@ -20,4 +21,12 @@ endforeach()
 if(missing)
   list(JOIN missing "\n  " missing)
   message(FATAL_ERROR "not installed in ${PREFIX}:\n  ${missing}")
+endif()
+# A menu runs Exec as written, with the user's PATH, which holds no PREFIX.
+file(STRINGS "${PREFIX}/share/applications/org.example.kelvaron.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=${PREFIX}/bin/kelvaron")
+  message(FATAL_ERROR "the desktop entry says ${exec}, not Exec=${PREFIX}/bin/kelvaron")
+endif()
+if(NOT IS_ABSOLUTE "${PREFIX}" OR IS_DIRECTORY "${PREFIX}/bin/kelvaron")
+  message(FATAL_ERROR "${PREFIX}/bin/kelvaron is no program")
 endif()

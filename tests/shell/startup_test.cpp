@@ -36,12 +36,13 @@ TEST(Startup, WithoutAUsableDisplayEndsWithAMessageAndStatusOne) {
       {"a Wayland display without the means to use it",
        {"WAYLAND_DISPLAY=kelvaron-test-nowhere", "XDG_RUNTIME_DIR=" + runtime_directory},
        {R"(cannot open the window on the Wayland display "kelvaron-test-nowhere")", "qt6-wayland", "DISPLAY"}},
-      {"Wayland with an X server beside it: X11 is chosen",
+      {"Wayland with an X server beside it: X11 is tried first, then Wayland",
        {"WAYLAND_DISPLAY=kelvaron-test-nowhere", "XDG_RUNTIME_DIR=" + runtime_directory, "DISPLAY=:4242"},
-       {R"(the X11 display ":4242" (DISPLAY))"}},
+       {R"(the X11 display ":4242" (DISPLAY) or on the Wayland display "kelvaron-test-nowhere")", "ssh -X",
+        "qt6-wayland"}},
       {"the user's own platform wins, and fails",
        {"QT_QPA_PLATFORM=kelvaron-test-none", "DISPLAY=:4242"},
-       {R"(the Qt platform "kelvaron-test-none" (QT_QPA_PLATFORM))", "Unset QT_QPA_PLATFORM"}},
+       {R"(the Qt platform "kelvaron-test-none" (QT_QPA_PLATFORM))", "Unset QT_QPA_PLATFORM", "qt6-wayland"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -129,11 +129,21 @@ class PackageTest(unittest.TestCase):
 
     def test_depends_on_qt_widgets_and_no_development_package(self):
         depends = self.field("Depends")
-        self.assertIn("libqt6widgets6", package_names(depends), f"Depends: {depends}")
+        # What the window needs on any desktop, also where recommended
+        # packages are not installed: Qt, Arial's twin, the greeting's script
+        # face, the Wayland plugin and the time zones.
+        for name in ("libqt6widgets6", "fonts-liberation", "fonts-urw-base35", "qt6-wayland", "tzdata"):
+            with self.subTest(depends=name):
+                self.assertIn(name, package_names(depends), f"Depends: {depends}")
         for name in ("Pre-Depends", "Depends", "Recommends"):
             with self.subTest(field=name):
                 field = self.field(name)
                 self.assertEqual([p for p in package_names(field) if p.endswith("-dev")], [], f"{name}: {field}")
+
+    def test_desktop_entry_starts_the_packaged_program(self):
+        with open(os.path.join(self.root, f"usr/share/applications/{ID}.desktop")) as entry:
+            execs = [line.strip() for line in entry if line.startswith("Exec=")]
+        self.assertEqual(execs, ["Exec=/usr/bin/kelvaron"])
 
     def test_desktop_entry_is_valid(self):
         status, output = run("desktop-file-validate", os.path.join(self.root, f"usr/share/applications/{ID}.desktop"))
