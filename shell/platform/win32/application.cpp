@@ -43,6 +43,7 @@ TApplication::TApplication(System system) : ApplicationBase(system) {
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
   create(0, L"TApplication", program_file_title().c_str(), application_style, RECT{x, y, x, y}, nullptr);
   icons_.set(Handle(), window_dpi(Handle()));
+  previews_.attach(Handle());
   const HMENU menu = GetSystemMenu(Handle(), FALSE);
   for (const UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) DeleteMenu(menu, command, MF_BYCOMMAND);
 }
@@ -209,6 +210,12 @@ LRESULT TApplication::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DPICHANGED:
       icons_.set(Handle(), HIWORD(wparam));  // never sized: the suggested rectangle is not taken
+      return 0;
+    case WM_DWMSENDICONICTHUMBNAIL:
+      if (MainForm() != nullptr) previews_.send_thumbnail(MainForm()->Handle(), lparam);
+      return 0;
+    case WM_DWMSENDICONICLIVEPREVIEWBITMAP:
+      if (MainForm() != nullptr) previews_.send_live_preview(MainForm()->Handle());
       return 0;
     case WM_TIMECHANGE:
     case WM_SETTINGCHANGE:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/platform/application_base.h"
+#include "shell/platform/win32/preview.h"
 #include "shell/platform/win32/window.h"
 #include "shell/platform/win32/window_icons.h"
 
@@ -20,6 +21,9 @@ class TApplication : public ApplicationBase, public Win32Window {
   // Called by a form when it was shown: the application window is kept
   // visible while a window of the program is.
   void form_shown();
+
+  // Called by a label whose text changed: the task bar's previews show it.
+  void shown_texts_changed() { previews_.texts_changed(); }
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -42,4 +46,5 @@ class TApplication : public ApplicationBase, public Win32Window {
   bool minimized_ = false;   // as last notified
   bool minimizing_ = false;  // inside Minimize, which activates this window first
   WindowIcons icons_;        // the task-bar entry's
+  IconicPreviews previews_;  // the task-bar entry's pictures: the main window's
 };

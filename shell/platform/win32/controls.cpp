@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "shell/platform/application.h"
 #include "shell/platform/form.h"
+#include "shell/platform/win32/label_accessibility.h"
 
 namespace {
 
@@ -97,8 +99,8 @@ void TLabel::setCaption(const Text& caption) {
   caption_ = caption;
   const auto [text, head] = measure_with_head(caption_, common);
   const LONG unchanged = common == 0 ? 0 : head + allowance().cx / 2;
-  // What DefWindowProc's WM_SETTEXT would tell a screen reader.
-  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_WINDOW, CHILDID_SELF);
+  keep_system_text(Handle(), caption_);
+  if (Application != nullptr) Application->shown_texts_changed();
   // Most ticks change a digit of the same width: the window keeps its size,
   // and a move of it to the same size would cost a trip to the window system.
   if (const SIZE size = with_allowance(text); size.cx != size_.cx || size.cy != size_.cy) {
@@ -153,6 +155,14 @@ void TLabel::draw(HDC dc, const RECT& area) const {
   DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, text_format | DT_NOCLIP);
 }
 
+void TLabel::print(HDC dc) const {
+  RECT client;
+  GetClientRect(Handle(), &client);
+  const HGDIOBJ old = SelectObject(dc, shown_font());
+  draw(dc, client);
+  SelectObject(dc, old);
+}
+
 void TLabel::paint() {
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(Handle(), &paint);
@@ -191,8 +201,8 @@ LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;  // the client area is the whole window
     case WM_NCPAINT:
       return 0;
-    // The text is the label's own, not the system's copy: the system keeps
-    // that in the window server (under Wine, a request for each change).
+    // The label answers the text messages from its own copy, which it
+    // measures and draws; setCaption hands the system its copy too.
     case WM_SETTEXT:
       setCaption(lparam != 0 ? reinterpret_cast<const wchar_t*>(lparam) : L"");
       return TRUE;
@@ -200,6 +210,12 @@ LRESULT TLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return static_cast<LRESULT>(caption_.size());
     case WM_GETTEXT:
       return static_cast<LRESULT>(copy_caption(reinterpret_cast<wchar_t*>(lparam), wparam));
+    case WM_GETOBJECT:
+      if (const LRESULT object = static_text_object(Handle(), wparam, lparam); object != 0) return object;
+      return Win32Window::on_message(message, wparam, lparam);
+    case WM_PRINTCLIENT:
+      print(reinterpret_cast<HDC>(wparam));
+      return 0;
     default:
       return Win32Window::on_message(message, wparam, lparam);
   }

@@ -1,6 +1,7 @@
 // Text controls that size themselves to their text: child windows of the
-// form whose text WM_GETTEXT returns, so screen readers and test drivers
-// read what is shown; WM_SETTEXT sets it as setCaption does.
+// form whose text WM_GETTEXT, and the system's copy, give, so screen readers
+// and test drivers read what is shown, and which assistive tools see as
+// static texts; WM_SETTEXT sets it as setCaption does.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +67,8 @@ class TLabel : public TObject, public Win32Window {
   // Fills `area` and draws the text on `dc`, which holds the label's font.
   void draw(HDC dc, const RECT& area) const;
   void paint();
+  // Draws the whole label on `dc` (WM_PRINTCLIENT), also while it is hidden.
+  void print(HDC dc) const;
 
   // Makes the buffer at least the size of the client area; false if the
   // system has no bitmap to give.

@@ -1,0 +1,19 @@
+// What assistive tools read of a label: the system's copy of its text, and
+// the label as a static text.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Gives the system its own copy of a label's text, the one GetWindowText in
+// another process reads without asking the label; DefWindowProc keeps it,
+// and tells the screen readers of the change as it does for any window.
+// Under Wine, one request to its server.
+void keep_system_text(HWND label, const std::wstring& text);
+
+// WM_GETOBJECT's answer for a label: for OBJID_CLIENT the system's own object
+// for a "Static" control (a static text, read-only and never focusable,
+// named by the window text); 0 for any other object, or when the system has
+// none to give, which leaves the question to DefWindowProc.
+LRESULT static_text_object(HWND label, WPARAM wparam, LPARAM lparam);
