@@ -12,8 +12,10 @@
 // Under Wine, one request to its server.
 void keep_system_text(HWND label, const std::wstring& text);
 
-// WM_GETOBJECT's answer for a label: for OBJID_CLIENT the system's own object
-// for a "Static" control (a static text, read-only and never focusable,
-// named by the window text); 0 for any other object, or when the system has
-// none to give, which leaves the question to DefWindowProc.
+// WM_GETOBJECT's answer for a label: for OBJID_CLIENT a static text, as the
+// system describes a "Static" control: role ROLE_SYSTEM_STATICTEXT, state
+// read-only and never focusable (and invisible while the text is empty),
+// named by the text; the rest (place, parent, navigation) is the system's
+// standard object's. 0 for any other object, or when the system gives no
+// standard object, which leaves the question to DefWindowProc.
 LRESULT static_text_object(HWND label, WPARAM wparam, LPARAM lparam);

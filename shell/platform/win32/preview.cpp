@@ -118,7 +118,8 @@ void IconicPreviews::send_live_preview(HWND form) {
   }
 }
 
-void IconicPreviews::texts_changed() {
-  if (!std::exchange(handed_over_, false)) return;
+bool IconicPreviews::texts_changed() {
+  if (!std::exchange(handed_over_, false)) return false;
   DwmInvalidateIconicBitmaps(entry_);
+  return true;
 }

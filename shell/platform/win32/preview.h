@@ -36,10 +36,10 @@ class IconicPreviews {
   void send_live_preview(HWND form);
 
   // The shown texts changed: the pictures handed over are renewed if one
-  // was asked for since they were last renewed. Between two asks the
+  // was handed over since they were last renewed. Between two asks the
   // system is told once, so never more than once a tick, and never while
-  // no preview is shown.
-  void texts_changed();
+  // no preview is shown. Returns whether it was told.
+  bool texts_changed();
 
  private:
   HWND entry_ = nullptr;
