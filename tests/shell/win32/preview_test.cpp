@@ -1,6 +1,8 @@
 // The pictures the task-bar entry's previews are handed: the main window's
 // client area as it is shown, also while the program is minimized, and at a
 // smaller size asked, scaled with its aspect ratio.
+#include "shell/platform/win32/preview.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "shell/platform/win32/application.h"
-#include "shell/platform/win32/preview.h"
 #include "shell/unit1.h"
 
 namespace {
@@ -126,7 +127,8 @@ TEST_F(Previews, AtASmallerSizeThePictureIsScaledIntoItWithItsAspectRatio) {
   EXPECT_EQ(small.pixels.front(), full.pixels.front()) << "the top-left corner is the form's background";
   const auto dark = [](const Picture& picture) {
     int count = 0;
-    for (const std::uint32_t pixel : picture.pixels) count += (pixel & 0xFF) + (pixel >> 8 & 0xFF) + (pixel >> 16 & 0xFF) < 3 * 0x60;
+    for (const std::uint32_t pixel : picture.pixels)
+      count += (pixel & 0xFF) + (pixel >> 8 & 0xFF) + (pixel >> 16 & 0xFF) < 3 * 0x60;
     return count;
   };
   EXPECT_GT(dark(small), 0);
