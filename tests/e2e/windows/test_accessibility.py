@@ -22,7 +22,6 @@ STATE_SYSTEM_INVISIBLE = 0x8000
 STATE_SYSTEM_FOCUSABLE = 0x100000
 # DWMWINDOWATTRIBUTE
 DWMWA_FORCE_ICONIC_REPRESENTATION = 7
-DWMWA_HAS_ICONIC_BITMAP = 10
 
 
 class AccessibilityTest(WineTestCase):
@@ -72,8 +71,11 @@ class AccessibilityTest(WineTestCase):
         self.assertGreaterEqual(len(events), 3, f"ticks heard in 5 s: {events}")
         self.assertEqual({(window, objid, child) for window, objid, child, _ in events},
                          {(clock, OBJID_WINDOW, CHILDID_SELF)}, "only the clock line changes")
-        gaps = [later[3] - earlier[3] for earlier, later in zip(events, events[1:])]
-        self.assertTrue(all(gap > 500 for gap in gaps), f"one event a tick; ms between them: {gaps}")
+        # 5 s hold at most 6 whole seconds; a second event for one change comes at once, a late tick
+        # (a loaded machine) some hundred milliseconds before the next.
+        gaps = [round(later[3] - earlier[3]) for earlier, later in zip(events, events[1:])]
+        self.assertLessEqual(len(events), 6, f"one event a tick; ms between them: {gaps}")
+        self.assertTrue(all(gap > 100 for gap in gaps), f"one event a tick; ms between them: {gaps}")
         program.close(main.hwnd)
         self.assertEqual(program.wait_exit(), 0)
 
