@@ -52,9 +52,10 @@ std::wstring text_of(HWND window) {
 
 // A label as a static text: the system's standard object for the window's
 // client area (its place, parent, navigation), with the role, state and
-// name a "Static" control has. Only IUnknown, IDispatch and IAccessible are
-// its own: the standard object's other interfaces would answer for it.
-class StaticText final : public IAccessible {
+// name a "Static" control has. Only IUnknown, IDispatch, IAccessible and
+// IOleWindow (its window, for WindowFromAccessibleObject) are answered: the
+// standard object's other interfaces would answer for that object.
+class StaticText final : public IAccessible, public IOleWindow {
  public:
   StaticText(HWND label, IAccessible* standard, const Libraries& libraries)
       : label_(label), standard_(standard), libraries_(libraries) {}
@@ -64,6 +65,11 @@ class StaticText final : public IAccessible {
     if (object == nullptr) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == accessible_iid) {
       *object = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    if (iid == IID_IOleWindow) {
+      *object = static_cast<IOleWindow*>(this);
       AddRef();
       return S_OK;
     }
@@ -168,6 +174,14 @@ class StaticText final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+  // IOleWindow
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+    if (window == nullptr) return E_POINTER;
+    *window = label_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
  private:
   ~StaticText() = default;

@@ -15,8 +15,8 @@
 //   text HWND             the text of HWND (WM_GETTEXT)
 //   system-text HWND      the system's copy of HWND's text, read as any other
 //                         program reads it (GetWindowTextW, no message sent)
-//   accessible HWND       HWND's MSAA object (OBJID_CLIENT): its name, role
-//                         and state through AccessibleObjectFromWindow, and
+//   accessible HWND       HWND's MSAA object (OBJID_CLIENT): its name, role,
+//                         state and window through AccessibleObjectFromWindow, and
 //                         whether HWND itself answers WM_GETOBJECT, with the
 //                         name of the object it answers with
 //   accessible-children HWND  the windows of the MSAA children of HWND's
@@ -246,8 +246,11 @@ std::string accessible(HWND window) {
   VariantInit(&state);
   object->get_accRole(self_child(), &role);
   object->get_accState(self_child(), &state);
+  HWND object_window = nullptr;
+  WindowFromAccessibleObject(object, &object_window);
   out << "{\"name\": " << quoted(name_of(object)) << ", \"role\": " << (role.vt == VT_I4 ? role.lVal : -1)
-      << ", \"state\": " << (state.vt == VT_I4 ? state.lVal : -1);
+      << ", \"state\": " << (state.vt == VT_I4 ? state.lVal : -1)
+      << ", \"window\": " << reinterpret_cast<UINT_PTR>(object_window);
   object->Release();
   // The window's own answer, unwrapped as AccessibleObjectFromWindow does.
   DWORD_PTR answer = 0;

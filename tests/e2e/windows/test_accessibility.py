@@ -53,6 +53,7 @@ class AccessibilityTest(WineTestCase):
                     self.assertEqual(shown, control.text)
                 self.assertEqual(system, shown, "GetWindowTextW from another process")
                 self.assertTrue(found["answered"], "the label answers WM_GETOBJECT for its client object")
+                self.assertEqual(found["window"], control.hwnd, "WindowFromAccessibleObject")
                 self.assertEqual(found["role"], ROLE_SYSTEM_STATICTEXT)
                 self.assertEqual(found["state"] & (STATE_SYSTEM_READONLY | STATE_SYSTEM_FOCUSABLE),
                                  STATE_SYSTEM_READONLY, f"state {found['state']:#x}: read-only, not focusable")
