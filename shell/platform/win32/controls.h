@@ -1,7 +1,8 @@
 // Text controls that size themselves to their text: child windows of the
-// form whose text WM_GETTEXT, and the system's copy, give, so screen readers
-// and test drivers read what is shown, and which assistive tools see as
-// static texts; WM_SETTEXT sets it as setCaption does.
+// form that answer WM_GETTEXT with their text and leave the system a copy of
+// it, so screen readers, other programs and test drivers read what is
+// shown, and that assistive tools see as static texts (WM_GETOBJECT);
+// WM_SETTEXT sets the text as setCaption does.
 #pragma once
 
 #include <cstddef>

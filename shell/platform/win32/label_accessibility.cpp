@@ -11,7 +11,8 @@ namespace {
 constexpr IID accessible_iid{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
 // oleacc and the COM libraries under it are loaded at the first question of
-// an assistive tool, not at each start.
+// an assistive tool, not at each start; from the system's folder only, never
+// a file of the same name beside the program.
 struct Libraries {
   decltype(&CoInitializeEx) initialize = nullptr;
   decltype(&CreateStdAccessibleObject) standard_object = nullptr;
@@ -21,7 +22,7 @@ struct Libraries {
 
 template <class Function>
 Function function_of(const wchar_t* library, const char* name) {
-  const HMODULE module = LoadLibraryW(library);
+  const HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   return module == nullptr ? nullptr
                            : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
