@@ -34,6 +34,7 @@ PlatformApplication::PlatformApplication(ApplicationEvents& events, ErrorReport 
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
   create(0, L"TApplication", L"", application_style, RECT{x, y, x, y}, nullptr);
   icons_.set(Handle(), window_dpi(Handle()));
+  previews_.attach(Handle());
   const HMENU menu = GetSystemMenu(Handle(), FALSE);
   for (const UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) DeleteMenu(menu, command, MF_BYCOMMAND);
 }
@@ -217,6 +218,12 @@ LRESULT PlatformApplication::on_message(UINT message, WPARAM wparam, LPARAM lpar
       return 0;
     case WM_DPICHANGED:
       icons_.set(Handle(), HIWORD(wparam));  // never sized: the suggested rectangle is not taken
+      return 0;
+    case WM_DWMSENDICONICTHUMBNAIL:
+      if (main_form_ != nullptr) previews_.send_thumbnail(main_form_->Handle(), lparam);
+      return 0;
+    case WM_DWMSENDICONICLIVEPREVIEWBITMAP:
+      if (main_form_ != nullptr) previews_.send_live_preview(main_form_->Handle());
       return 0;
     case WM_TIMECHANGE:
     case WM_SETTINGCHANGE:

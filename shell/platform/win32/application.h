@@ -16,6 +16,7 @@
 
 #include "shell/platform/platform_parts.h"
 #include "shell/platform/win32/form.h"
+#include "shell/platform/win32/preview.h"
 #include "shell/platform/win32/window.h"
 #include "shell/platform/win32/window_icons.h"
 
@@ -45,6 +46,9 @@ class PlatformApplication : public Win32Window {
   // The window an error box is owned by while one is shown; none otherwise.
   static HWND box_owner() { return box_owner_; }
 
+  // Called by a label whose text changed: the task bar's previews show it.
+  void shown_texts_changed() { previews_.texts_changed(); }
+
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
@@ -60,6 +64,7 @@ class PlatformApplication : public Win32Window {
   HWND focused_ = nullptr;   // the control that had the focus when minimized
   bool minimizing_ = false;  // inside minimize, which activates this window first
   WindowIcons icons_;        // the task-bar entry's
+  IconicPreviews previews_;  // the task-bar entry's pictures: the main window's
   static HWND box_owner_;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/platform/win32/form.h"
+#include "shell/platform/win32/label_accessibility.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr UINT text_format = DT_LEFT | DT_TOP | DT_SINGLELINE;
 }  // namespace
 
 PlatformLabel::PlatformLabel(Parent parent, int border)
-    : TObject(parent), memory_(CreateCompatibleDC(nullptr)), border_(border) {
+    : TObject(parent), memory_(CreateCompatibleDC(nullptr)), border_(border), form_(parent) {
   const wchar_t* class_name = border != 0 ? L"TStaticText" : L"TLabel";
   report_errors_to(parent->error_report());
   SelectObject(memory_, GetStockObject(DEFAULT_GUI_FONT));
@@ -96,8 +97,8 @@ void PlatformLabel::show_text(const Text& caption, TextChange change) {
   caption_ = caption;
   const auto [text, head] = measure_with_head(caption_, common);
   const LONG unchanged = common == 0 ? 0 : head + allowance().cx / 2;
-  // What DefWindowProc's WM_SETTEXT would tell a screen reader.
-  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_WINDOW, CHILDID_SELF);
+  keep_system_text(Handle(), caption_);
+  form_->shown_text_changed();
   // Most ticks change a digit of the same width: the window keeps its size,
   // and a move of it to the same size would cost a trip to the window system.
   if (const SIZE size = with_allowance(text); size.cx != size_.cx || size.cy != size_.cy) {
@@ -152,6 +153,14 @@ void PlatformLabel::draw(HDC dc, const RECT& area) const {
   DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, text_format | DT_NOCLIP);
 }
 
+void PlatformLabel::print(HDC dc) const {
+  RECT client;
+  GetClientRect(Handle(), &client);
+  const HGDIOBJ old = SelectObject(dc, shown_font());
+  draw(dc, client);
+  SelectObject(dc, old);
+}
+
 void PlatformLabel::paint() {
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(Handle(), &paint);
@@ -190,8 +199,8 @@ LRESULT PlatformLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;  // the client area is the whole window
     case WM_NCPAINT:
       return 0;
-    // The text is the label's own, not the system's copy: the system keeps
-    // that in the window server (under Wine, a request for each change).
+    // The label answers the text messages from its own copy, which it
+    // measures and draws; setCaption hands the system its copy too.
     case WM_SETTEXT:
       text_given(lparam != 0 ? reinterpret_cast<const wchar_t*>(lparam) : L"");
       return TRUE;
@@ -199,6 +208,12 @@ LRESULT PlatformLabel::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
       return static_cast<LRESULT>(caption_.size());
     case WM_GETTEXT:
       return static_cast<LRESULT>(copy_caption(reinterpret_cast<wchar_t*>(lparam), wparam));
+    case WM_GETOBJECT:
+      if (const LRESULT object = static_text_object(Handle(), wparam, lparam); object != 0) return object;
+      return Win32Window::on_message(message, wparam, lparam);
+    case WM_PRINTCLIENT:
+      print(reinterpret_cast<HDC>(wparam));
+      return 0;
     default:
       return Win32Window::on_message(message, wparam, lparam);
   }

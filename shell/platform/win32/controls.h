@@ -4,8 +4,10 @@
 // Implemented: measuring, resizing and repainting the changed part of a
 // one-line text; a text wider than the window runs past the client edge and
 // is clipped there; the background in the button-face colour, as the form's.
-// WM_GETTEXT returns the text, so screen readers and test drivers read what
-// is shown; WM_SETTEXT hands a text to the label as setCaption would.
+// WM_GETTEXT returns the text and the system keeps a copy of it, so screen
+// readers, other programs and test drivers read what is shown; assistive
+// tools see a static text (WM_GETOBJECT); WM_SETTEXT hands a text to the
+// label as setCaption would.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +69,8 @@ class PlatformLabel : public TObject, public Win32Window {
   // Fills `area` and draws the text on `dc`, which holds the label's font.
   void draw(HDC dc, const RECT& area) const;
   void paint();
+  // Draws the whole label on `dc` (WM_PRINTCLIENT), also while it is hidden.
+  void print(HDC dc) const;
 
   // Makes the buffer at least the size of the client area; false if the
   // system has no bitmap to give.
@@ -89,6 +93,7 @@ class PlatformLabel : public TObject, public Win32Window {
   RECT design_{};
   SIZE size_{};
   int border_;
+  PlatformForm* form_;  // the parent
 };
 
 static_assert(LabelPlatform<PlatformLabel>);

@@ -45,6 +45,10 @@ void PlatformForm::attach(PlatformApplication& application) {
   report_errors_to(application.error_report());
 }
 
+void PlatformForm::shown_text_changed() {
+  if (application_ != nullptr) application_->shown_texts_changed();
+}
+
 void PlatformForm::create_window(const wchar_t* class_name, const std::wstring& caption, RECT stored, FontDesign font) {
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
   font_ = std::move(font);

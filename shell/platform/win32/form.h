@@ -51,6 +51,8 @@ class PlatformForm : public TObject, public Win32Window {
 
   // Called by the controls as they are created.
   void add_control(PlatformLabel* control) { controls_.push_back(control); }
+  // Called by a control whose text changed: the task bar's previews show it.
+  void shown_text_changed();
 
  protected:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -13,6 +13,20 @@
 //   windows               the program's top-level windows with their children
 //   window HWND           one window, as in "windows" but without children
 //   text HWND             the text of HWND (WM_GETTEXT)
+//   system-text HWND      the system's copy of HWND's text, read as any other
+//                         program reads it (GetWindowTextW, no message sent)
+//   accessible HWND       HWND's MSAA object (OBJID_CLIENT): its name, role,
+//                         state and window through AccessibleObjectFromWindow, and
+//                         whether HWND itself answers WM_GETOBJECT, with the
+//                         name of the object it answers with
+//   accessible-children HWND  the windows of the MSAA children of HWND's
+//                         object, in the order a screen reader walks them
+//   name-changes MS       the EVENT_OBJECT_NAMECHANGE events of the program
+//                         over MS milliseconds, as a screen reader gets them
+//                         (out of context): window, object, child and the
+//                         milliseconds since the start of the listening
+//   dwm-thumbnail HWND W H  sends WM_DWMSENDICONICTHUMBNAIL for at most W x H
+//   dwm-live-preview HWND sends WM_DWMSENDICONICLIVEPREVIEWBITMAP
 //   syscommand HWND CMD   posts WM_SYSCOMMAND with CMD (decimal or 0x...)
 //   close HWND            posts WM_CLOSE
 //   showwindow HWND CMD   ShowWindow(HWND, CMD), as a shell may call it;
@@ -41,6 +55,7 @@
 // after windows.h
 #include <fcntl.h>
 #include <io.h>
+#include <oleacc.h>
 #include <psapi.h>
 
 #include <cstdio>
@@ -193,6 +208,137 @@ std::vector<HWND> children_of(HWND parent) {
   std::vector<HWND> found;
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) found.push_back(child);
   return found;
+}
+
+// MinGW's liboleacc.a gives IID_IAccessible as an import thunk: spelled out.
+constexpr IID accessible_iid{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+std::string system_text(HWND window) {
+  wchar_t text[1024] = L"";
+  GetWindowTextW(window, text, 1024);
+  return "{\"text\": " + quoted(utf8(text)) + "}";
+}
+
+VARIANT self_child() {
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  return self;
+}
+
+std::string name_of(IAccessible* object) {
+  BSTR name = nullptr;
+  if (object->get_accName(self_child(), &name) != S_OK || name == nullptr) return "";
+  std::string result = utf8(std::wstring(name, SysStringLen(name)));
+  SysFreeString(name);
+  return result;
+}
+
+std::string accessible(HWND window) {
+  IAccessible* object = nullptr;
+  HRESULT result =
+      AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), accessible_iid, reinterpret_cast<void**>(&object));
+  if (FAILED(result)) return error("AccessibleObjectFromWindow failed: " + std::to_string(result));
+  std::ostringstream out;
+  VARIANT role, state;
+  VariantInit(&role);
+  VariantInit(&state);
+  object->get_accRole(self_child(), &role);
+  object->get_accState(self_child(), &state);
+  HWND object_window = nullptr;
+  WindowFromAccessibleObject(object, &object_window);
+  out << "{\"name\": " << quoted(name_of(object)) << ", \"role\": " << (role.vt == VT_I4 ? role.lVal : -1)
+      << ", \"state\": " << (state.vt == VT_I4 ? state.lVal : -1)
+      << ", \"window\": " << reinterpret_cast<UINT_PTR>(object_window);
+  object->Release();
+  // The window's own answer, unwrapped as AccessibleObjectFromWindow does.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, WM_GETOBJECT, 0, LPARAM(DWORD(OBJID_CLIENT)), SMTO_ABORTIFHUNG, 5000, &answer);
+  out << ", \"answered\": " << (answer != 0 ? "true" : "false");
+  if (answer != 0) {
+    IAccessible* served = nullptr;
+    result = ObjectFromLresult(LRESULT(answer), accessible_iid, 0, reinterpret_cast<void**>(&served));
+    if (FAILED(result)) return error("ObjectFromLresult failed: " + std::to_string(result));
+    out << ", \"served_name\": " << quoted(name_of(served));
+    served->Release();
+  }
+  return out.str() + "}";
+}
+
+std::string accessible_children(HWND window) {
+  IAccessible* object = nullptr;
+  HRESULT result =
+      AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), accessible_iid, reinterpret_cast<void**>(&object));
+  if (FAILED(result)) return error("AccessibleObjectFromWindow failed: " + std::to_string(result));
+  long count = 0;
+  object->get_accChildCount(&count);
+  std::vector<VARIANT> children(count > 0 ? count : 1);
+  long obtained = 0;
+  result = AccessibleChildren(object, 0, count, children.data(), &obtained);
+  object->Release();
+  if (FAILED(result)) return error("AccessibleChildren failed: " + std::to_string(result));
+  std::string out = "{\"children\": [";
+  for (long i = 0; i < obtained; ++i) {
+    HWND child = nullptr;
+    if (children[i].vt == VT_DISPATCH && children[i].pdispVal != nullptr) {
+      IAccessible* child_object = nullptr;
+      if (SUCCEEDED(children[i].pdispVal->QueryInterface(accessible_iid, reinterpret_cast<void**>(&child_object)))) {
+        WindowFromAccessibleObject(child_object, &child);
+        child_object->Release();
+      }
+    }
+    VariantClear(&children[i]);
+    out += (i > 0 ? ", " : "") + std::to_string(reinterpret_cast<UINT_PTR>(child));
+  }
+  return out + "]}";
+}
+
+struct NameChange {
+  HWND window;
+  LONG object, child;
+  double ms;
+};
+std::vector<NameChange> name_changes_heard;
+LARGE_INTEGER listening_since{};
+
+void CALLBACK on_name_change(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  name_changes_heard.push_back(
+      {window, object, child, double(now.QuadPart - listening_since.QuadPart) * 1000.0 / double(frequency.QuadPart)});
+}
+
+// Out of context, the events come as messages to this thread: it pumps them for `duration`.
+std::string name_changes(DWORD duration) {
+  name_changes_heard.clear();
+  QueryPerformanceCounter(&listening_since);
+  const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, on_name_change,
+                                             program.dwProcessId, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) return last_error("SetWinEventHook");
+  const ULONGLONG deadline = GetTickCount64() + duration;
+  for (ULONGLONG now = GetTickCount64(); now < deadline; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(deadline - now), QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  UnhookWinEvent(hook);
+  std::ostringstream out;
+  out << "{\"events\": [";
+  for (std::size_t i = 0; i < name_changes_heard.size(); ++i) {
+    const NameChange& change = name_changes_heard[i];
+    out << (i > 0 ? ", " : "") << "[" << reinterpret_cast<UINT_PTR>(change.window) << ", " << change.object << ", "
+        << change.child << ", " << change.ms << "]";
+  }
+  return out.str() + "]}";
+}
+
+std::string send_dwm(HWND window, UINT message, LPARAM lparam) {
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(window, message, 0, lparam, SMTO_ABORTIFHUNG, 5000, &answer))
+    return last_error("SendMessageTimeoutW");
+  return "{\"answer\": " + std::to_string(answer) + "}";
 }
 
 std::string windows() {
@@ -372,6 +518,21 @@ std::string run(const std::string& line) {
   if (command == "windows") return windows();
   if (command == "window") return describe(window_argument(in));
   if (command == "text") return "{\"text\": " + quoted(utf8(text_of(window_argument(in)))) + "}";
+  if (command == "system-text") return system_text(window_argument(in));
+  if (command == "accessible") return accessible(window_argument(in));
+  if (command == "accessible-children") return accessible_children(window_argument(in));
+  if (command == "name-changes") {
+    DWORD duration = 0;
+    in >> duration;
+    return name_changes(duration);
+  }
+  if (command == "dwm-thumbnail") {
+    HWND window = window_argument(in);
+    WORD width = 0, height = 0;
+    in >> width >> height;
+    return send_dwm(window, WM_DWMSENDICONICTHUMBNAIL, MAKELPARAM(height, width));
+  }
+  if (command == "dwm-live-preview") return send_dwm(window_argument(in), WM_DWMSENDICONICLIVEPREVIEWBITMAP, 0);
   if (command == "syscommand") {
     HWND window = window_argument(in);
     std::string code;
@@ -445,7 +606,8 @@ int main() {
   if (auto set_context = reinterpret_cast<SetContext>(
           reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32"), "SetProcessDpiAwarenessContext"))))
     set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  _setmode(_fileno(stdout), _O_BINARY);  // "\n" line ends, as the reader expects
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // for the MSAA objects
+  _setmode(_fileno(stdout), _O_BINARY);               // "\n" line ends, as the reader expects
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -39,8 +39,12 @@ IDLE_MINUTES = 5
 
 
 def linux_processes_of(executable):
-    """The ids of the Linux processes that run the Windows program `executable` (a path), in order."""
-    name = os.path.basename(executable).lower()
+    """The ids of the Linux processes that run the Windows program `executable` (a path), in order.
+
+    Matched by the whole path, as Wine names the process (Z:\\...): other
+    runs of a program of the same name on the machine are not this one.
+    """
+    wanted = os.path.abspath(executable).lower()
     found = []
     for cmdline in glob.glob("/proc/[0-9]*/cmdline"):
         try:
@@ -48,7 +52,8 @@ def linux_processes_of(executable):
                 first = arguments.read().split(b"\0")[0].decode(errors="replace")
         except OSError:
             continue
-        if first.replace("\\", "/").rsplit("/", 1)[-1].lower() == name:
+        unix = first[2:] if first[1:2] == ":" else first
+        if unix.replace("\\", "/").lower() == wanted:
             found.append(int(cmdline.split("/")[2]))
     return sorted(found)
 

@@ -115,10 +115,13 @@ class DriverError(AssertionError):
 class Driver:
     """kelvaron-driver.exe under Wine: one command a line in, one JSON object a line out."""
 
-    def __init__(self, desktop, executable, prefix, dpi):
+    def __init__(self, desktop, executable, prefix, dpi, wine_debug="-all"):
+        """`wine_debug` is WINEDEBUG for the driver and the programs it starts: their Wine's messages
+        come to the driver's log."""
         self.prefix = prefix
         self.environment = wine_environment(prefix)
         self.environment["DISPLAY"] = desktop.display
+        self.environment["WINEDEBUG"] = wine_debug
         self.faketime_file = os.path.join(desktop.directory, "faketime")
         self.set_clock_offset(0)
         self.log_path = desktop.log_path("driver.log")
@@ -380,6 +383,7 @@ class WineTestCase(unittest.TestCase):
 
     dpi = 96  # the screen's resolution
     window_manager = True  # openbox on the desktop
+    wine_debug = "-all"  # Wine's messages in the driver's log (WINEDEBUG)
 
     @classmethod
     def setUpClass(cls):
@@ -390,7 +394,7 @@ class WineTestCase(unittest.TestCase):
         cls.desktop = WineDesktop(cls.window_manager).start()
         cls.addClassCleanup(cls.desktop.stop)
         cls.driver = Driver(cls.desktop, os.environ["KELVARON_DRIVER_EXE"], os.environ["KELVARON_WINEPREFIX"],
-                            cls.dpi)
+                            cls.dpi, cls.wine_debug)
         cls.addClassCleanup(cls.driver.stop)
         replay = os.environ.get("KELVARON_REPLAY_BIN", "")
         cls.replay = Replay(replay) if os.access(replay, os.X_OK) else None

@@ -70,6 +70,14 @@ std::wstring text_of(HWND window) {
   return text;
 }
 
+// The system's copy of the window's text, which GetWindowText in another
+// process reads without a message.
+std::wstring system_copy(HWND window) {
+  wchar_t text[512] = L"";
+  InternalGetWindowText(window, text, 512);
+  return text;
+}
+
 RECT place_in_parent(HWND control) {
   RECT place;
   GetWindowRect(control, &place);
@@ -238,12 +246,13 @@ TEST_F(Layer, RepaintingTheChangedPartAndTheFormBeneathLeavesAFullRepaint) {
 }
 
 // The label keeps its text itself and answers the text messages from it,
-// as the system would from its own copy.
+// as the system would from its own copy, which it keeps too.
 TEST_F(Layer, LabelAnswersTheTextMessagesItself) {
   TLabel& label = *Form1->Label2;
   const HWND window = label.Handle();
   const std::wstring shown = L"3 Stunden, 10 Minuten, 42 Sekunden ";
   label.setCaption(shown);
+  EXPECT_EQ(system_copy(window), shown) << "the system's copy, for the programs that read it";
   EXPECT_EQ(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(shown.size()));
   const struct {
     const char* name;
@@ -271,6 +280,7 @@ TEST_F(Layer, LabelAnswersTheTextMessagesItself) {
   ASSERT_TRUE(SetWindowTextW(window, L"3 Stunden"));
   EXPECT_EQ(label.caption(), L"3 Stunden");
   EXPECT_EQ(text_of(window), L"3 Stunden");
+  EXPECT_EQ(system_copy(window), L"3 Stunden");
   EXPECT_LT(place_in_parent(window).right - place_in_parent(window).left, width);
 }
 
