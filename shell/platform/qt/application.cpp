@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "shell/platform/default_title.h"
+#include "shell/platform/qt/accessibility.h"
 #include "shell/platform/qt/x11_frame.h"
 
 TApplication::TApplication(System system)
     : ApplicationBase(system), title_(default_title(QCoreApplication::applicationFilePath().toStdString(), "/")) {
   Application = this;
+  install_accessibility();
 }
 
 TApplication::~TApplication() {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/platform/qt/accessibility.h"
+
 namespace {
 
 // Labels paint their own background in the form's button-face colour. The
@@ -80,6 +82,7 @@ const QTextLayout& TLabel::laid_out() {
 
 void TLabel::setCaption(const Text& caption) {
   if (caption == caption_) return;
+  show_only_with_text(*this, caption);
   if (size_held_) {  // not shown yet: nothing to repaint
     caption_ = caption;
     setAccessibleName(caption);
