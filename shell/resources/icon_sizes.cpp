@@ -9,11 +9,28 @@ namespace {
 
 constexpr int art_size = 32;
 
+// Row y of an ARGB32 image. Pixels are read and written through rows rather
+// than pixel() and setPixel(), which check the format at every call: the
+// window's icon is made at each start.
+const QRgb* row(const QImage& image, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }
+QRgb* row(QImage& image, int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); }
+
+// `source` at `places.size()` pixels, place i showing pixel places[i] of each axis.
+QImage resample(const QImage& source, const std::vector<int>& places) {
+  const int size = static_cast<int>(places.size());
+  QImage resampled(size, size, QImage::Format_ARGB32);
+  for (int y = 0; y < size; ++y) {
+    const QRgb* from = row(source, places[y]);
+    QRgb* to = row(resampled, y);
+    for (int x = 0; x < size; ++x) to[x] = from[places[x]];
+  }
+  return resampled;
+}
+
 QImage enlarge(const QImage& art, int factor) {
-  QImage enlarged(art.width() * factor, art.height() * factor, QImage::Format_ARGB32);
-  for (int y = 0; y < enlarged.height(); ++y)
-    for (int x = 0; x < enlarged.width(); ++x) enlarged.setPixel(x, y, art.pixel(x / factor, y / factor));
-  return enlarged;
+  std::vector<int> places;
+  for (int i = 0; i < art.width() * factor; ++i) places.push_back(i / factor);
+  return resample(art, places);
 }
 
 // Orders colours as the Windows generator does: (count, red, green, blue, alpha).
@@ -56,13 +73,7 @@ std::vector<int> stretch_map(int size, int target) {
   return places;
 }
 
-QImage stretch(const QImage& source, int target) {
-  const std::vector<int> places = stretch_map(source.width(), target);
-  QImage stretched(target, target, QImage::Format_ARGB32);
-  for (int y = 0; y < target; ++y)
-    for (int x = 0; x < target; ++x) stretched.setPixel(x, y, source.pixel(places[x], places[y]));
-  return stretched;
-}
+QImage stretch(const QImage& source, int target) { return resample(source, stretch_map(source.width(), target)); }
 
 }  // namespace
 
@@ -75,8 +86,8 @@ QImage icon_at_size(const QImage& art, int size) {
   QImage argb = art.convertToFormat(QImage::Format_ARGB32);
   // One transparent colour, however the reader spelled it.
   for (int y = 0; y < argb.height(); ++y)
-    for (int x = 0; x < argb.width(); ++x)
-      if (qAlpha(argb.pixel(x, y)) == 0) argb.setPixel(x, y, 0);
+    for (QRgb* pixel = row(argb, y); pixel != row(argb, y) + argb.width(); ++pixel)
+      if (qAlpha(*pixel) == 0) *pixel = 0;
   if (size % art_size == 0) return enlarge(argb, size / art_size);
   const QImage base = size < art_size ? halve(argb) : argb;
   return size == base.width() ? base : stretch(base, size);
