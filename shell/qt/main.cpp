@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QLocale>
-#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -75,7 +74,7 @@ int main(int argc, char* argv[]) {
   });
   QApplication::setWindowIcon(icon_in_every_size(main_icon()));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kelvaron"));
-  // The texts are German: a screen reader reads them with a German voice.
+  // The texts are German; assistive tools ask the application's locale for it.
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   // A zone named in TZ stays as named; the system's zone is followed, also
   // where its file changes in ways the C library does not notice itself.
