@@ -15,7 +15,7 @@
 
 class TLabel : public PlatformLabel {
  public:
-  explicit TLabel(Parent parent) : TLabel(parent, 0) {}
+  explicit TLabel(Parent parent) : TLabel(parent, LabelKind::text) {}
 
   // Replaces the text and resizes to it. The text already shown changes
   // nothing, so an unchanged label is neither resized nor repainted; of
@@ -24,8 +24,7 @@ class TLabel : public PlatformLabel {
   const Text& caption() const { return shown_text(); }
 
  protected:
-  // `border`: pixels of room on each side of the text.
-  TLabel(Parent parent, int border) : PlatformLabel(parent, border) {}
+  TLabel(Parent parent, LabelKind kind) : PlatformLabel(parent, kind) {}
 
  private:
   void text_given(const Text& text) override { setCaption(text); }
@@ -34,5 +33,5 @@ class TLabel : public PlatformLabel {
 // A heading: a label with a border allowance of two pixels on each side.
 class TStaticText : public TLabel {
  public:
-  explicit TStaticText(Parent parent) : TLabel(parent, 2) {}
+  explicit TStaticText(Parent parent) : TLabel(parent, LabelKind::heading) {}
 };

@@ -113,10 +113,15 @@ struct TextChange {
 };
 std::optional<TextChange> text_change(const Text& before, const Text& after);
 
+// What a label is: a line of text, or a heading, which has a border
+// allowance of heading_border pixels on each side and is read as a heading.
+enum class LabelKind { text, heading };
+inline constexpr int heading_border = 2;
+
 // The label's platform part: shows a one-line text, sized to it. Made with
-// its parent window (L::Parent) and a border of pixels on each side; it
-// hands a text the window system gave it (WM_SETTEXT) to the label's
-// text_given, which TLabel implements.
+// its parent window (L::Parent) and its kind; it hands a text the window
+// system gave it (WM_SETTEXT) to the label's text_given, which TLabel
+// implements.
 template <class L>
 concept LabelPlatform = std::derived_from<L, TObject> && std::is_abstract_v<L> &&
     requires(L& part, const L& shown, const Text& text, TextChange change, typename L::Parent parent) {

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
+#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "shell/platform/qt/zone_watch.h"
 #include "shell/program.h"
 #include "shell/qt/display.h"
+#include "shell/resources/icon_sizes.h"
 #include "shell/resources/kelvaron.xpm"
 
 namespace {
@@ -71,8 +72,10 @@ int main(int argc, char* argv[]) {
   const EndRequests end_requests(end_signals, [] {
     if (Application != nullptr) Application->Terminate();
   });
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(main_icon())));
+  QApplication::setWindowIcon(icon_in_every_size(main_icon()));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kelvaron"));
+  // The texts are German; assistive tools ask the application's locale for it.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   // A zone named in TZ stays as named; the system's zone is followed, also
   // where its file changes in ways the C library does not notice itself.
   std::unique_ptr<ZoneWatch> zone_watch;

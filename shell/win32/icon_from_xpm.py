@@ -4,24 +4,30 @@
     icon_from_xpm.py kelvaron.xpm kelvaron.ico
 
 The icon holds the sizes Windows asks for at 100 to 200 % (the small icon
-16, 20, 24, 32; the large one 32, 40, 48, 64; the shell's views up to 256)
-without scaling a picture itself, which would blur the pixel art:
+16, 20, 24, 32; the large one 32, 40, 48, 64; the shell's views up to 256),
+each a 32-bit image, without scaling a picture itself, which would blur the
+pixel art (the Linux build makes its sizes the same way,
+shell/resources/icon_sizes.cpp):
 
-- 32: the picture with 16 colours (4 bits a pixel, the XPM's own colours);
+- 32: the picture;
 - 64 and 256 (a PNG): whole-number enlargements, each pixel a square block;
 - 16: the picture halved, each 2 x 2 block taking the colour of the picture
   that is rarest among its opaque pixels: the details (the hands, the marks,
   the heart) are the rare colours, and a halving by majority would drop the
   one-pixel lines; a block is transparent only where all four are;
-- 48 and 24: the 32 and the 16 enlarged by 1.5 by repeating every other
-  pixel, mirrored about the middle so that the picture's symmetry holds. No
-  pixel is blended: each shows one pixel of the art, a square of 1 or 2.
+- 20 and 24, 40 and 48: the 16 and the 32 stretched by 1.25 and 1.5, by
+  showing some of their pixels twice, spread evenly from the edges in and
+  mirrored about the middle so that the picture's symmetry holds. No pixel
+  is blended: each shows one pixel of the art, a square of 1 or 2.
 """
 
 import re
 import struct
 import sys
 import zlib
+
+# Every size of the icon, the last one a PNG.
+WINDOWS_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 
 
 def read_xpm(path):
@@ -60,17 +66,27 @@ def halve(rows):
     return halved
 
 
-def one_and_a_half_map(size):
-    """For each of the 1.5 * `size` places, the pixel of `size` it shows: every other pixel twice,
-    from the edges in, so the left half mirrors the right. `size` is a multiple of 4."""
-    widths = [2 if i % 2 == 0 else 1 for i in range(size // 2)]
+def stretch_map(size, target):
+    """For each of the `target` places, the pixel of `size` it shows: pixel i of the left half
+    ceil((i + 1) r) - ceil(i r) places wide, r = target / size, the right half mirroring it.
+    `size` and `target` are even, size <= target."""
+    half, target_half = size // 2, target // 2
+    widths = [-(-(i + 1) * target_half // half) - -(-i * target_half // half) for i in range(half)]
     widths += widths[::-1]
     return [i for i, width in enumerate(widths) for _ in range(width)]
 
 
-def one_and_a_half(rows):
-    places = one_and_a_half_map(len(rows))
+def stretch(rows, target):
+    places = stretch_map(len(rows), target)
     return [[rows[y][x] for x in places] for y in places]
+
+
+def picture(rows, size):
+    """The 32 x 32 picture `rows` at `size` pixels: an even size from 16 to 62, or a multiple of 32."""
+    if size % 32 == 0:
+        return enlarge(rows, size // 32)
+    base = halve(rows) if size < 32 else rows
+    return base if size == len(base) else stretch(base, size)
 
 
 def mask_rows(rows):
@@ -85,22 +101,6 @@ def mask_rows(rows):
 
 def bitmap_header(width, height, bits, palette_size):
     return struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, bits, 0, 0, 0, 0, palette_size, 0)
-
-
-def four_bit(rows):
-    size = len(rows)
-    palette = sorted({(r, g, b) for row in rows for (r, g, b, a) in row if a})
-    if len(palette) > 16:
-        raise SystemExit("icon_from_xpm: more than 16 colours")
-    palette += [(0, 0, 0)] * (16 - len(palette))
-    index = {colour: i for i, colour in enumerate(palette)}
-    pixels = b""
-    for row in reversed(rows):
-        nibbles = [index[(r, g, b)] if a else 0 for (r, g, b, a) in row]
-        line = bytes(nibbles[i] << 4 | nibbles[i + 1] for i in range(0, len(nibbles), 2))
-        pixels += line + b"\0" * (-len(line) % 4)
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
-    return bitmap_header(size, size, 4, 16) + table + pixels + mask_rows(rows), 16, 4
 
 
 def true_colour(rows):
@@ -127,10 +127,8 @@ def main():
     width, height, rows = read_xpm(sys.argv[1])
     if (width, height) != (32, 32):
         raise SystemExit("icon_from_xpm: the picture must be 32 x 32")
-    small = halve(rows)
-    images = [(16, true_colour(small)), (24, true_colour(one_and_a_half(small))), (32, four_bit(rows)),
-              (48, true_colour(one_and_a_half(rows))), (64, true_colour(enlarge(rows, 2))),
-              (256, png(enlarge(rows, 8)))]
+    images = [(size, true_colour(picture(rows, size))) for size in WINDOWS_SIZES[:-1]]
+    images.append((256, png(picture(rows, 256))))
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, (data, colours, bits) in images:

@@ -11,7 +11,9 @@ set(missing "")
 foreach(path bin/kelvaron bin/kelvaron-replay
              share/applications/org.example.kelvaron.desktop
              share/metainfo/org.example.kelvaron.metainfo.xml
-             share/icons/hicolor/32x32/apps/kelvaron.png share/icons/hicolor/64x64/apps/kelvaron.png
+             share/icons/hicolor/16x16/apps/kelvaron.png share/icons/hicolor/22x22/apps/kelvaron.png
+             share/icons/hicolor/24x24/apps/kelvaron.png share/icons/hicolor/32x32/apps/kelvaron.png
+             share/icons/hicolor/48x48/apps/kelvaron.png share/icons/hicolor/64x64/apps/kelvaron.png
              share/icons/hicolor/128x128/apps/kelvaron.png share/icons/hicolor/256x256/apps/kelvaron.png
              share/man/man1/kelvaron.1.gz share/man/man1/kelvaron-replay.1.gz)
   if(NOT EXISTS "${PREFIX}/${path}")

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 
+#include "shell/platform/qt/accessibility.h"
 #include "shell/platform/qt/x11_frame.h"
 
-PlatformApplication::PlatformApplication(ApplicationEvents&, ErrorReport) {}
+PlatformApplication::PlatformApplication(ApplicationEvents&, ErrorReport) { install_accessibility(); }
 
 std::string PlatformApplication::program_file() { return QCoreApplication::applicationFilePath().toStdString(); }
 
 void PlatformApplication::form_added(PlatformForm& form, bool main) {
-  if (main) main_form_ = &form;
+  if (!main) return;
+  main_form_ = &form;
+  name_application_after(form);
 }
 
 void PlatformApplication::show_main_form(PlatformForm& form, Showing showing) {

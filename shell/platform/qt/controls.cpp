@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/platform/qt/accessibility.h"
+
 namespace {
 
 // Labels paint their own background in the form's button-face colour. The
@@ -41,8 +43,9 @@ std::pair<int, int> changed_span(const QString& before, const QTextLine& before_
 
 }  // namespace
 
-PlatformLabel::PlatformLabel(Parent parent, int border) : QLabel(parent) {
+PlatformLabel::PlatformLabel(Parent parent, LabelKind kind) : QLabel(parent), kind_(kind) {
   prepare(*this);
+  const int border = heading() ? heading_border : 0;
   setContentsMargins(border, border, border, border);
   // Kept shaped after the layout, or every measure and paint shapes anew.
   layout_->setCacheEnabled(true);
@@ -74,6 +77,7 @@ const QTextLayout& PlatformLabel::laid_out() {
 }
 
 void PlatformLabel::show_text(const Text& caption, TextChange change) {
+  show_only_with_text(*this, caption);
   if (size_held_) {  // not shown yet: nothing to repaint
     caption_ = caption;
     setAccessibleName(caption);

@@ -17,8 +17,9 @@
 class PlatformLabel : public QLabel {
  public:
   using Parent = QWidget*;
-  // `border`: pixels of room on each side of the text.
-  PlatformLabel(Parent parent, int border);
+  PlatformLabel(Parent parent, LabelKind kind);
+
+  bool heading() const { return kind_ == LabelKind::heading; }
 
   const Text& shown_text() const { return caption_; }
   void show_text(const Text& text, TextChange change);
@@ -50,6 +51,7 @@ class PlatformLabel : public QLabel {
   // painting alike: shaping is dear, and a tick would otherwise shape twice.
   const QTextLayout& laid_out();
 
+  LabelKind kind_;
   QString caption_;
   std::unique_ptr<QTextLayout> layout_ = std::make_unique<QTextLayout>();
   std::unique_ptr<QTextLayout> previous_ = std::make_unique<QTextLayout>();  // reused for the next text

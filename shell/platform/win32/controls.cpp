@@ -14,9 +14,12 @@ constexpr UINT text_format = DT_LEFT | DT_TOP | DT_SINGLELINE;
 
 }  // namespace
 
-PlatformLabel::PlatformLabel(Parent parent, int border)
-    : TObject(parent), memory_(CreateCompatibleDC(nullptr)), border_(border), form_(parent) {
-  const wchar_t* class_name = border != 0 ? L"TStaticText" : L"TLabel";
+PlatformLabel::PlatformLabel(Parent parent, LabelKind kind)
+    : TObject(parent),
+      memory_(CreateCompatibleDC(nullptr)),
+      border_(kind == LabelKind::heading ? heading_border : 0),
+      form_(parent) {
+  const wchar_t* class_name = kind == LabelKind::heading ? L"TStaticText" : L"TLabel";
   report_errors_to(parent->error_report());
   SelectObject(memory_, GetStockObject(DEFAULT_GUI_FONT));
   register_class(class_name, GetSysColorBrush(COLOR_BTNFACE), nullptr);

@@ -24,9 +24,8 @@ class PlatformForm;
 class PlatformLabel : public TObject, public Win32Window {
  public:
   using Parent = PlatformForm*;
-  // `border`: pixels of room on each side of the text; a label with one is
-  // of the window class "TStaticText", one without of "TLabel".
-  PlatformLabel(Parent parent, int border);
+  // A heading is of the window class "TStaticText", a text of "TLabel".
+  PlatformLabel(Parent parent, LabelKind kind);
   ~PlatformLabel() override;
 
   // The layout's settings: design values at 96 pixels per inch. Without a

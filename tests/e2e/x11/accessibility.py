@@ -77,3 +77,61 @@ class Label:
     def __repr__(self):
         hidden = "" if self.showing else " hidden"
         return f"Label({self.text!r} at {self.x},{self.y} {self.width}x{self.height}{hidden})"
+
+
+class name_changes:
+    """Collects the sources of the accessible-name changes the program sends while the block runs,
+    in the order they came; pump() delivers those that have come so far."""
+
+    EVENT = "object:property-change:accessible-name"
+
+    def __enter__(self):
+        Atspi = atspi()
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", ImportWarning)
+            from gi.repository import GLib
+
+        self._context = GLib.MainContext.default()
+        self.events = []
+        self._listener = Atspi.EventListener.new(lambda event: self.events.append(event.source))
+        self._listener.register(self.EVENT)
+        return self
+
+    def pump(self):
+        while self._context.iteration(False):
+            pass
+
+    def __exit__(self, *_):
+        self._listener.deregister(self.EVENT)
+
+def application_locale(pid):
+    """The locale the application of process `pid` states through AT-SPI's Application.GetLocale
+    ("de_DE"), or None when no application of that process is on the bus.
+
+    Qt's bridge answers only this call with a locale (the application's
+    default one); an accessible's own GetLocale and Locale property it does
+    not know, so libatspi's get_object_locale gives nothing for a Qt program.
+    """
+    from common.x_windows import root_property
+
+    atspi()  # gi, loaded as it must be
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", ImportWarning)
+        from gi.repository import Gio, GLib
+
+    address = root_property("AT_SPI_BUS").split("=", 1)[1].strip().strip('"')
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+    try:
+        def call(destination, path, interface, method, arguments=None):
+            return bus.call_sync(destination, path, interface, method, arguments, None, Gio.DBusCallFlags.NONE,
+                                 ACCESSIBILITY_ANSWER_TIMEOUT_MS, None).unpack()
+
+        daemon = ("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus")
+        for name in call(*daemon, "ListNames")[0]:
+            if name.startswith(":") and call(*daemon, "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,))) == (pid,):
+                return call(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Application", "GetLocale",
+                            GLib.Variant("(u)", (0,)))[0]
+        return None
+    finally:
+        bus.close_sync(None)

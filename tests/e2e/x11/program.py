@@ -280,7 +280,7 @@ class Program:
                     origin = window.get_extents(Atspi.CoordType.SCREEN)
                     found = []
                     for accessible in accessible_descendants(window):
-                        if accessible.get_role() != Atspi.Role.LABEL:
+                        if accessible.get_role() not in (Atspi.Role.LABEL, Atspi.Role.HEADING):
                             continue
                         extents = accessible.get_extents(Atspi.CoordType.SCREEN)
                         showing = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
@@ -302,24 +302,26 @@ class Program:
         return labels
 
     def lines(self, timeout=5):
-        """The labels of LINES by their text key: the label at each place, its text "" while hidden.
+        """The labels of LINES by their text key, in tree order, which is the order on screen;
+        a hidden label (one whose text is empty) has no place, a shown one its place in LINES.
 
-        A reading without exactly one label at each place is read again, so a
-        label misplaced for good fails after `timeout` seconds, while a single
-        odd reading is only noted on standard error, where it stays on record.
+        A reading without one label for each line, or with a shown label out
+        of its place, is read again, so a label misplaced for good fails after
+        `timeout` seconds, while a single odd reading is only noted on
+        standard error, where it stays on record.
         """
         mismatches = []
 
         def attempt():
             labels = self.labels()
-            lines = {}
-            for key, x, y in LINES:
-                found = [label for label in labels if (label.x, label.y) == (x, y)]
-                if len(found) != 1:
-                    mismatches.append(f"not one label at {x},{y} for the {key}: {labels}")
+            if len(labels) != len(LINES):
+                mismatches.append(f"{len(labels)} labels for {len(LINES)} lines: {labels}")
+                return None
+            for (key, x, y), label in zip(LINES, labels):
+                if label.showing and (label.x, label.y) != (x, y):
+                    mismatches.append(f"the label for the {key} is not at {x},{y}: {labels}")
                     return None
-                lines[key] = found[0]
-            return lines
+            return {key: label for (key, _, _), label in zip(LINES, labels)}
 
         lines = wait_for(attempt, timeout, lambda _: mismatches[-1])
         for mismatch in mismatches:

@@ -1,10 +1,11 @@
 """The window as the desktop shows it: caption, size, place, and the ways to close it."""
 
+import importlib
 import os
-import re
+import sys
 import unittest
 
-from common.processes import wait_for
+from common.processes import run, wait_for
 from common.window_layout import CAPTION
 from common.x_windows import (SCREEN_HEIGHT, SCREEN_WIDTH, active_window, centred_frame, client_rect,
                               close_button_centre, drag, frame_rect, settled_frame, window_property,
@@ -13,22 +14,38 @@ from program import Program
 from testcase import DesktopTestCase
 
 CLIENT_SIZE = (520, 204)
-ICON_XPM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shell", "resources",
-                        "kelvaron.xpm")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+ICON_XPM = os.path.join(SOURCE, "shell", "resources", "kelvaron.xpm")
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
-def xpm_as_argb(path):
-    """Width, height and the pixels (ARGB, row by row) of a one-character-per-pixel XPM with #RRGGBB or None colours."""
-    with open(path, encoding="ascii") as xpm:
-        lines = re.findall(r'"([^"]*)"', xpm.read())
-    width, height, colours, per_pixel = (int(value) for value in lines[0].split()[:4])
-    assert per_pixel == 1, "one character a pixel"
-    argb = {}
-    for line in lines[1:1 + colours]:
-        value = line[1:].split()[-1]
-        argb[line[0]] = 0 if value == "None" else 0xFF000000 | int(value.lstrip("#"), 16)
-    rows = lines[1 + colours:1 + colours + height]
-    return width, height, [argb[character] for row in rows for character in row[:width]]
+def icon_generator():
+    """The Windows build's icon generator, whose pictures the Linux build shows too."""
+    sys.path.insert(0, os.path.join(SOURCE, "shell", "win32"))
+    try:
+        return importlib.import_module("icon_from_xpm")
+    finally:
+        sys.path.pop(0)
+
+
+def as_argb(rows):
+    return [a << 24 | r << 16 | g << 8 | b for row in rows for (r, g, b, a) in row]
+
+
+def window_icon(window):
+    """The numbers of the window's _NET_WM_ICON, read whole: xprop stops at some 500 kB unless told."""
+    text = run(["xprop", "-len", str(1 << 24), "-id", str(window), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"])
+    return [int(value) for value in text.split("=", 1)[1].split(",")]
+
+
+def icon_images(values):
+    """The images of a _NET_WM_ICON (width, height, pixels, ...), by their size."""
+    images = {}
+    while values:
+        width, height = values[:2]
+        images[(width, height)] = values[2:2 + width * height]
+        values = values[2 + width * height:]
+    return images
 
 
 class WindowTest(DesktopTestCase):
@@ -38,11 +55,14 @@ class WindowTest(DesktopTestCase):
         self.assertEqual(program.visible_windows(), [window], "the program shows exactly one window")
         self.assertEqual(window_text_property(window, "_NET_WM_NAME"), CAPTION)
         self.assertEqual(window_property(window, "WM_CLASS"), '"kelvaron", "kelvaron"')
-        # The task bar's and the switcher's icon: the program's own, pixel for pixel.
-        icon = [int(value) for value in window_property(window, "_NET_WM_ICON", "32c").split(",")]
-        width, height, pixels = xpm_as_argb(ICON_XPM)
-        self.assertEqual(icon[:2], [width, height], "the icon's size")
-        self.assertEqual(icon[2:2 + width * height], pixels, "the icon's pixels")
+        # The task bar's and the switcher's icon: the program's own at every
+        # size of the icon theme, the pictures of the Windows icon.
+        icon = icon_images(window_icon(window))
+        self.assertEqual(sorted(icon), [(size, size) for size in ICON_SIZES], "the icon's sizes")
+        generator = icon_generator()
+        _, _, art = generator.read_xpm(ICON_XPM)
+        for size in ICON_SIZES:
+            self.assertEqual(icon[(size, size)], as_argb(generator.picture(art, size)), f"the icon's pixels at {size}")
 
         # Centred with its frame, as the integer halves of the room left over.
         centred_frame(window)

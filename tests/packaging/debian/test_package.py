@@ -15,7 +15,7 @@ import sys
 import unittest
 
 ID = "org.example.kelvaron"
-ICON_SIZES = (32, 64, 128, 256)
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 # Every file the package holds: path, what it is, mode.
 CONTENTS = [

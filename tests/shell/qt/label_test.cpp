@@ -60,7 +60,8 @@ TEST(LabelTest, PaintsItsTextAsAQLabelDoes) {
 }
 
 // Screen readers read a label by its accessible name: always the caption,
-// from the form resource's text on, an empty one included.
+// from the form resource's text on, an empty one included; a label whose
+// caption is empty is hidden, so that no blank item shows among the lines.
 TEST(LabelTest, ScreenReadersReadTheCaption) {
   TLabel label(nullptr);
   label.setText(QStringLiteral("Label3"));  // as a form resource gives it
@@ -74,6 +75,7 @@ TEST(LabelTest, ScreenReadersReadTheCaption) {
     SCOPED_TRACE(caption.toStdString());
     label.setCaption(caption);
     EXPECT_EQ(accessible->text(QAccessible::Name), caption);
+    EXPECT_EQ(label.isHidden(), caption.isEmpty());
   }
 }
 
