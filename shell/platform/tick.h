@@ -23,18 +23,20 @@ inline constexpr std::chrono::milliseconds tick_margin{20};
 inline constexpr std::chrono::milliseconds repeat_slack = tick_margin / 2;
 
 // Whether a repeat at `repeat` serves for the tick at `due`: not before it,
-// and at most repeat_slack after.
-bool serves(WallTime repeat, WallTime due);
+// and at most `slack` after.
+bool serves(WallTime repeat, WallTime due, std::chrono::milliseconds slack = repeat_slack);
 
 // What the system's timer must be set to at `reading`, an expiry's reading
 // of the clock (or the start's), so that the next tick lands on
 // next_tick(reading, interval, tick_margin); nothing while the repeat
-// running, every `running` from this expiry on, lands there. Setting a
+// running, every `running` from this expiry on, serves for it. Setting a
 // timer is a trip to the window system (under Wine, a request to its
-// server), so a steady run sets it twice: once from the start to the first
-// tick, once to the interval, which then repeats in phase. `running` is
-// empty when no repeat runs, or when its phase on the wall clock is unknown
-// (the clock was set).
+// server), so a steady run sets it twice or three times: from the start to
+// the first tick, and to the interval once a tick lands close enough after
+// its instant to leave the repeats room for jitter (half the slack), the
+// wait to the next tick before that; the interval then repeats in phase.
+// `running` is empty when no repeat runs, or when its phase on the wall
+// clock is unknown (the clock was set).
 std::optional<std::chrono::milliseconds> repeat_to_set(WallTime reading,
                                                        std::optional<std::chrono::milliseconds> running,
                                                        std::chrono::milliseconds interval);

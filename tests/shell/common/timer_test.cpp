@@ -68,12 +68,14 @@ TEST(RepeatToSet, LeavesARepeatThatLandsOnTheNextTick) {
   const Row rows[] = {
       {"the start, mid-second: the time left until the tick", 5'000'690, {}, 330},
       {"the start just after a tick: the interval", 5'000'025, {}, 1000},
+      {"the start later after a tick: no room for jitter, the wait to the tick", 5'000'026, {}, 994},
       {"the first tick: from the wait to the interval", 5'001'021, 330, 1000},
       {"a steady repeat, on time", 5'002'020, 1000, {}},
       {"a steady repeat, as late as the slack allows", 5'002'030, 1000, {}},
       {"a repeat later than the slack: set to land on the tick", 5'002'031, 1000, 989},
       {"a repeat a hair early would land before the tick", 5'002'019, 1000, 1001},
       {"a longer repeat that still lands on the next tick", 5'002'021, 1001, {}},
+      {"a repeat late by the slack, when it would start anew: the wait to the tick", 5'002'030, {}, 990},
       {"the clock set, the running repeat's phase unknown", 5'002'020, {}, 1000},
       {"the last millisecond of a second", 5'002'999, 1000, 21},
       {"before the epoch", -310, 1000, 330},
@@ -155,24 +157,38 @@ TEST_F(TimerTest, EachTickIsScheduledFromTheOneReadingTheHandlerGets) {
   EXPECT_EQ(alarms.makes, 1) << "one alarm for the timer's life";
 }
 
-// A steady run sets the system's timer twice, at the start and at the first
-// tick, and then leaves it repeating: each setting is a trip to the window
-// system. Every tick lands in its own second, just after its start.
-TEST_F(TimerTest, ASteadyRunSetsTheSystemTimerTwice) {
-  count_ticks();
-  const milliseconds lateness[] = {milliseconds(1), milliseconds(0), milliseconds(4), milliseconds(2),
-                                   milliseconds(9), milliseconds(0), milliseconds(3), milliseconds(1)};
-  for (const milliseconds late : lateness) alarms.repeat(late);
-  EXPECT_EQ(alarms.makes, 1);
-  EXPECT_EQ(alarms.settings, (std::vector<std::int64_t>{330, 1000}));
-  ASSERT_EQ(readings.size(), std::size(lateness));
-  for (std::size_t tick = 0; tick < readings.size(); ++tick) {
-    SCOPED_TRACE(testing::Message() << "tick " << tick);
-    EXPECT_EQ(readings[tick] / 1000, 5'001 + static_cast<std::int64_t>(tick));
-    EXPECT_GE(readings[tick] % 1000, tick_margin.count());
-    EXPECT_LE(readings[tick] % 1000, tick_margin.count() + repeat_slack.count());
+// A steady run sets the system's timer at the start and at the first tick
+// that leaves the repeats room for jitter, and then leaves it repeating:
+// each setting is a trip to the window system. Every tick lands in its own
+// second, just after its start.
+TEST(TimerSteadyRun, SetsTheSystemTimerAtTheFirstTicksOnly) {
+  const struct {
+    const char* name;
+    std::vector<int> lateness_ms;  // of each repeat after its instant
+    std::vector<std::int64_t> settings;
+  } rows[] = {
+      {"the first tick on time", {1, 0, 4, 2, 9, 0, 3, 1}, {330, 1000}},
+      {"the first tick as late as the slack allows", {10, 1, 3, 0, 8, 2, 9}, {330, 990, 1000}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeAlarms alarms;
+    alarms.time = at_epoch_ms(5'000'690);
+    TTimer timer{nullptr, alarms, alarms, [](const std::exception& error) { ADD_FAILURE() << error.what(); }};
+    std::vector<std::int64_t> readings;
+    timer.setOnTimer([&](TObject*) { readings.push_back(epoch_ms(timer.reading())); });
+    for (const int late : row.lateness_ms) alarms.repeat(milliseconds(late));
+    EXPECT_EQ(alarms.makes, 1);
+    EXPECT_EQ(alarms.settings, row.settings);
+    EXPECT_EQ(alarms.reads, 1 + static_cast<int>(row.lateness_ms.size())) << "the clock read once a tick";
+    ASSERT_EQ(readings.size(), row.lateness_ms.size());
+    for (std::size_t tick = 0; tick < readings.size(); ++tick) {
+      SCOPED_TRACE(testing::Message() << "tick " << tick);
+      EXPECT_EQ(readings[tick] / 1000, 5'001 + static_cast<std::int64_t>(tick));
+      EXPECT_GE(readings[tick] % 1000, tick_margin.count());
+      EXPECT_LE(readings[tick] % 1000, tick_margin.count() + repeat_slack.count());
+    }
   }
-  EXPECT_EQ(alarms.reads, 1 + static_cast<int>(std::size(lateness)));
 }
 
 // A handler may wait in a nested event loop (an open error box); the ticks

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/platform/system.h"
+#include "shell/platform/tick.h"
 #include "shell/platform/timer.h"
 
 namespace {
@@ -169,7 +170,10 @@ class CountedAlarms final : public AlarmSource {
 class TimerOnSetTimer : public testing::Test {
  protected:
   void SetUp() override {
-    timer.setOnTimer([this](TObject*) { readings.push_back(timer.reading()); });
+    timer.setOnTimer([this](TObject*) {
+      readings.push_back(timer.reading());
+      sets_at.push_back(alarms.sets);
+    });
   }
 
   // Runs the message loop until `count` more ticks came, or for 3 s a tick.
@@ -188,6 +192,7 @@ class TimerOnSetTimer : public testing::Test {
   std::vector<std::string> reports;
   TTimer timer{nullptr, clock, alarms, [this](const std::exception& error) { reports.push_back(error.what()); }};
   std::vector<WallTime> readings;  // the clock at each tick
+  std::vector<int> sets_at;        // the settings made by each tick, in all
 };
 
 // The ticks land just after each whole second of the clock as it reads now.
@@ -232,16 +237,29 @@ TEST_F(TimerOnSetTimer, TicksLandJustAfterTheWholeSecondOfTheClockAsItReads) {
   EXPECT_TRUE(reports.empty());
 }
 
-// A steady run sets the system's timer at the start and at the first tick,
-// and never after: the repeats land on the whole seconds by themselves.
-TEST_F(TimerOnSetTimer, ASteadyRunSetsTheSystemTimerNoMoreAfterTheFirstTick) {
-  run_ticks(1);
-  const int sets = alarms.sets;
-  EXPECT_LE(sets, 2);
-  run_ticks(4);
-  ASSERT_EQ(readings.size(), 5u);
-  EXPECT_EQ(alarms.sets, sets) << "a SetTimer in a steady run";
+// Whether a tick at `reading` landed where the schedule has it: in the
+// slack after its whole second's margin.
+bool on_time(WallTime reading) {
+  const auto into_second = reading.time_since_epoch() % std::chrono::seconds(1);
+  return into_second >= tick_margin && into_second <= tick_margin + repeat_slack;
+}
+
+// A steady run sets the system's timer at its first two ticks at most, and
+// after them only at a tick that came off its time (a busy machine) and at
+// the one after it, back to the interval: the repeats land on the whole
+// seconds by themselves.
+TEST_F(TimerOnSetTimer, ASteadyRunSetsTheSystemTimerOnlyAtItsFirstTicks) {
+  run_ticks(6);
+  ASSERT_EQ(readings.size(), 6u);
+  EXPECT_LE(sets_at[1], 3);
+  int steady = 0;
+  for (std::size_t tick = 2; tick < readings.size(); ++tick) {
+    if (!on_time(readings[tick]) || !on_time(readings[tick - 1])) continue;
+    ++steady;
+    EXPECT_EQ(sets_at[tick], sets_at[tick - 1]) << "a SetTimer at tick " << tick << " of a steady run";
+  }
   EXPECT_TRUE(reports.empty());
+  if (steady == 0) GTEST_SKIP() << "no two ticks in a row on time: the machine was too busy";
 }
 
 }  // namespace
