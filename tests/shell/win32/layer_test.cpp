@@ -19,6 +19,7 @@
 #include "shell/platform/win32/controls.h"
 #include "shell/unit1.h"
 #include "shell/win32/time_settings.h"
+#include "tests/shell/common/print_text.h"
 
 namespace {
 
