@@ -5,7 +5,33 @@ from common.window_layout import CONTROLS
 from wine_desktop import WineTestCase
 
 
+class ClockLine:
+    """The main window's clock line, read over and over through the driver, and the seconds it
+    stands for."""
+
+    def __init__(self, program, timeline):
+        self.program, self.timeline = program, timeline
+        self.label = program.controls(program.main())["Label2"].hwnd
+        self._seconds = {}  # clock line -> its seconds, looked up once
+
+    def read(self):
+        """One reading: (faked time before it, the clock line, faked time after it)."""
+        before = self.program.faked()
+        text = self.program.text(self.label)
+        return before, text, self.program.faked()
+
+    def seconds_of(self, text):
+        if text not in self._seconds:
+            self._seconds[text] = self.timeline.seconds_of("clocktext", text)
+        return self._seconds[text]
+
+
 class PlatformTestCase(WineTestCase):
+    def clock(self, program):
+        """The clock line of `program`, with the texts of its first two minutes to tell its seconds by;
+        skips without kelvaron-replay."""
+        return ClockLine(program, self.timeline(program))
+
     def read_shown(self, program):
         """The heading, the four lines by their text key and the title at one moment, with the real
         times before and after reading them."""

@@ -84,28 +84,6 @@ class WindowTest(WineTestCase):
         for name in ("Label1", "Label2", "Label4"):
             self.assertGreater(controls[name].rect[2], 81, f"{name} is not sized to its text")
 
-    def test_the_clock_line_ticks_once_a_second(self):
-        program = self.launch("2024-08-02 16:30:00")
-        timeline = self.timeline(program)
-        label = program.controls(program.main())["Label2"].hwnd
-        shown = []  # (second of the text, real time before and after the reading)
-        end = time.monotonic() + 3.5
-        while time.monotonic() < end:
-            before = time.time()
-            text = program.text(label)
-            after = time.time()
-            seconds = timeline.seconds_of("clocktext", text)
-            self.assertTrue(seconds, f"the clock line {text!r} is no second of the run")
-            second = min(seconds)
-            # The tick of a second lands just after it began: the line may lag one second, never lead.
-            self.assertIn(second, range(math.floor(program.faked(before)) - 1, math.floor(program.faked(after)) + 1),
-                          f"{text!r} at {local_reading(program.faked(before))}")
-            if not shown or shown[-1] != second:
-                shown.append(second)
-        self.assertGreaterEqual(len(shown), 3, "the clock line did not move")
-        self.assertEqual(shown, list(range(shown[0], shown[0] + len(shown))),
-                         f"the clock line went {[local_reading(second) for second in shown]}")
-
     def wait_window(self, program, hwnd, condition, what):
         """Waits until `condition` holds for the window `hwnd`; returns the window."""
         seen = []

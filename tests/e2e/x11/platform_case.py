@@ -1,6 +1,6 @@
 """The Linux desktop's part of the behaviours both builds share (tests/e2e/common): the program on
-Xvfb with openbox, its labels read as a screen reader reads them, its title with xprop, and closed
-with Alt+F4 as a person would."""
+Xvfb with openbox, its labels read as a screen reader reads them (DesktopTestCase.clock: the clock
+line), its title with xprop, and closed with Alt+F4 as a person would."""
 
 import math
 
