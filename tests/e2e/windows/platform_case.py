@@ -1,8 +1,10 @@
 """The Windows build's part of the behaviours both builds share (tests/e2e/common): kelvaron.exe
-under Wine, its texts read through the driver (WM_GETTEXT), closed with WM_CLOSE."""
+under Wine, its texts read through the driver (WM_GETTEXT), its title as the application window's
+text and its X11 window's name (what a task bar shows), minimized from the main window's title bar
+and restored from the task-bar entry (system commands), closed with WM_CLOSE."""
 
 from common.window_layout import CONTROLS
-from wine_desktop import WineTestCase
+from wine_desktop import SC_MINIMIZE, SC_RESTORE, WineTestCase, x11_name
 
 
 class ClockLine:
@@ -13,6 +15,19 @@ class ClockLine:
         self.program, self.timeline = program, timeline
         self.label = program.controls(program.main())["Label2"].hwnd
         self._seconds = {}  # clock line -> its seconds, looked up once
+
+    def second(self):
+        """The second of the last tick shown (the first of the seconds its line stands for)."""
+        text = self.program.text(self.label)
+        seconds = self.seconds_of(text)
+        if not seconds:
+            raise AssertionError(f"the clock line {text!r} is no second of the run")
+        return min(seconds)
+
+    def wait_for_second(self, second):
+        """Waits until the clock line shows `second` or a later one."""
+        self.program.within_ticks(lambda: self.second() >= second, f"the clock line to reach {second}",
+                                  ticks=second - self.second() + self.program.NEXT_TICK)
 
     def read(self):
         """One reading: (faked time before it, the clock line, faked time after it)."""
@@ -46,6 +61,40 @@ class PlatformTestCase(WineTestCase):
         timeline = self.timeline(program)
         by_name = {name: shown[key] for name, _, _, key in CONTROLS if key != "heading"}
         return self.assert_texts_of_one_tick(program, timeline, before, by_name, after)
+
+    def wait_for_titles(self, program, clock, allowed, what):
+        """Waits until the application window's text, and the name of its X11 window, is one that
+        `allowed(second)` gives, the second being that of the clock line read right after them."""
+        application = program.application()
+        seen = {}
+
+        def shown():
+            seen.update(title=program.text(application.hwnd), x11=x11_name(application.x11))
+            seen["allowed"] = sorted(allowed(clock.second()))
+            return seen["title"] in seen["allowed"] and seen["x11"] in seen["allowed"]
+
+        program.within_ticks(shown, lambda _: f"{what}; last {seen}")
+
+    def minimize(self, program):
+        """Minimizes from the main window's title bar (SC_MINIMIZE): the application window is
+        minimized, the main window hidden."""
+        main = program.main()
+        program.syscommand(main.hwnd, SC_MINIMIZE)
+        program.within_ticks(lambda: program.window(program.application().hwnd).iconic,
+                             "the application window to be minimized")
+        self.assertFalse(program.window(main.hwnd).visible)
+        self.restored_at = main.rect
+
+    def restore(self, program):
+        """Restores from the task-bar entry (SC_RESTORE to the application window): the main window
+        is back where it stood."""
+        program.syscommand(program.application().hwnd, SC_RESTORE)
+
+        def shown():
+            window = program.window(program.main().hwnd)
+            return window.visible and not window.iconic and window.rect == self.restored_at
+
+        program.within_ticks(shown, f"the main window to be shown at {self.restored_at}")
 
     def close(self, program):
         """Closes the main window with WM_CLOSE and returns the program's exit code."""

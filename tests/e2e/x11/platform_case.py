@@ -1,12 +1,20 @@
 """The Linux desktop's part of the behaviours both builds share (tests/e2e/common): the program on
 Xvfb with openbox, its labels read as a screen reader reads them (DesktopTestCase.clock: the clock
-line), its title with xprop, and closed with Alt+F4 as a person would."""
+line), its title with xprop and as a task bar shows it, minimized and restored through the window
+manager, and closed with Alt+F4 as a person would."""
 
 import math
 
 from common.processes import wait_for
-from common.x_windows import active_window, window_text_property, xdotool
+from common.x_windows import active_window, window_property, window_text_property, xdotool
+from taskbar import taskbar_icon_name
 from testcase import DesktopTestCase
+
+# The window's titles: its name in the title bar, its icon name, and the name a task bar shows.
+TITLES = ("_NET_WM_NAME", "_NET_WM_ICON_NAME", "task bar")
+
+# A title the program sets at a tick shows by the tick after the next.
+TITLE_TICKS = 2
 
 # The labels that show a text of kelvaron-replay's answer, by their text key.
 SHOWN_TEXTS = ("yearstext", "weekstext", "greetingtext", "clocktext")
@@ -35,6 +43,34 @@ class PlatformTestCase(DesktopTestCase):
                 return answer
         self.fail(f"the window shows {shown}, no reading of the seconds around: "
                   f"{[{key: answer[key] for key in SHOWN_TEXTS} for answer in candidates[:2]]}")
+
+    def titles(self, program):
+        shown = {name: window_text_property(program.window, name) for name in TITLES[:2]}
+        shown["task bar"] = taskbar_icon_name(program.window)
+        return shown
+
+    def wait_for_titles(self, program, clock, allowed, what):
+        """Waits until every title of the window is one that `allowed(second)` gives, the second being
+        that of the clock line read right after them."""
+        seen = {}
+
+        def shown():
+            seen.update(self.titles(program))
+            seen["allowed"] = sorted(allowed(clock.second()))
+            return all(seen[name] in seen["allowed"] for name in TITLES)
+
+        clock.within_ticks(shown, TITLE_TICKS, lambda _: f"{what}; last {seen}")
+
+    def minimize(self, program):
+        xdotool("windowminimize", program.window)
+        wait_for(lambda: "Iconic" in (window_property(program.window, "WM_STATE") or ""), 20,
+                 "the window to be minimized")
+
+    def restore(self, program):
+        """Restores the window as a task bar does: it activates it."""
+        xdotool("windowactivate", program.window)
+        wait_for(lambda: "Normal" in (window_property(program.window, "WM_STATE") or ""), 20,
+                 "the window to be restored")
 
     def close(self, program):
         """Closes the window with Alt+F4 and returns the program's exit code."""
