@@ -36,6 +36,7 @@ bool YearRules::keep(int year) {
   if (known_ && year_ == year) return true;
   known_ = read_(year, rules_);
   year_ = year;
+  ++reads_;
   return known_;
 }
 
@@ -70,6 +71,13 @@ double local_time_value(chr::sys_time<chr::milliseconds> when) {
 }
 
 double current_local_time() { return local_time_value(chr::floor<chr::milliseconds>(chr::system_clock::now())); }
+
+int system_rules_reads() {
+  AcquireSRWLockExclusive(&rules_lock);
+  const int reads = system_rules.reads();
+  ReleaseSRWLockExclusive(&rules_lock);
+  return reads;
+}
 
 void forget_time_zone() {
   AcquireSRWLockExclusive(&rules_lock);

@@ -29,13 +29,21 @@ class YearRules {
   // The next to_local reads the rules afresh: the zone or its rules changed.
   void forget() { known_ = false; }
 
+  // How often the rules were read.
+  int reads() const { return reads_; }
+
  private:
   bool keep(int year);
 
   ReadYearRules read_;
   bool known_ = false;
   int year_ = 0;  // the local year `rules_` are for, while known_
+  int reads_ = 0;
   TIME_ZONE_INFORMATION rules_{};
 };
+
+// How often the local clock read the system zone's rules (each is registry
+// reads), for a test that the zone's rules are read again when they must be.
+int system_rules_reads();
 
 }  // namespace kelvaron

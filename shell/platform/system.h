@@ -26,9 +26,9 @@ struct System {
 };
 
 // The platform's own, made once per process by System::real(): the system clock; alarms that
-// follow it, going off at once when the clock is set or the machine resumes
-// (a timerfd, or Qt's timers where there is none; SetTimer on a hidden
-// top-level window, which receives those broadcasts); its message boxes.
+// go off at once when the clock is set or the machine resumes (timerfds, or
+// Qt's timers where there are none; SetTimer on a hidden top-level window,
+// which receives those broadcasts); its message boxes.
 std::unique_ptr<WallClock> system_clock();
-std::unique_ptr<AlarmSource> system_alarms(WallClock& clock);
+std::unique_ptr<AlarmSource> system_alarms();
 std::unique_ptr<ErrorBoxes> system_error_boxes();

@@ -2,9 +2,9 @@
 // from the starter's STARTUPINFO.
 #include <windows.h>
 
-#include "age/datetime.h"
 #include "shell/platform/application.h"
 #include "shell/program.h"
+#include "shell/win32/time_settings.h"
 
 namespace {
 
@@ -18,9 +18,5 @@ int startup_show_mode() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  return run_program(startup_show_mode(), System::real(), [](TApplication& application) {
-    // The clock keeps the zone's rules of the year until the system says
-    // they may have changed.
-    application.OnTimeSettingsChange = [](TObject*) { kelvaron::forget_time_zone(); };
-  });
+  return run_program(startup_show_mode(), System::real(), follow_time_settings);
 }

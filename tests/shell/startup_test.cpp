@@ -1,7 +1,12 @@
 // Starts the real program where it cannot show its window: it says what it
-// tried and how to go on, and ends with status 1, never with an abort.
+// tried and how to go on, and ends with status 1, never with an abort; but
+// asked to end before it opened anything, it ends with 0 and says nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +59,51 @@ TEST(Startup, WithoutAUsableDisplayEndsWithAMessageAndStatusOne) {
     EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
+}
+
+// Runs the program with `environment` and a SIGTERM already waiting for it as
+// it starts, as one sent the moment it was started would: blocked and sent
+// before the exec, the signal waits through it.
+Outcome run_with_an_end_request_waiting(const std::vector<std::string>& environment) {
+  const TemporaryFile out, err;
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(KELVARON_BIN), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {  // only async-signal-safe calls from here
+    const int out_file = open(out.path().c_str(), O_WRONLY | O_TRUNC);
+    const int err_file = open(err.path().c_str(), O_WRONLY | O_TRUNC);
+    if (out_file < 0 || err_file < 0 || dup2(out_file, STDOUT_FILENO) < 0 || dup2(err_file, STDERR_FILENO) < 0)
+      _exit(126);
+    sigset_t end;
+    sigemptyset(&end);
+    sigaddset(&end, SIGTERM);
+    sigprocmask(SIG_BLOCK, &end, nullptr);
+    kill(getpid(), SIGTERM);
+    execve(KELVARON_BIN, argv, envp.data());
+    _exit(127);
+  }
+  Outcome run;
+  if (child < 0) return run;
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  run.out = out.content();
+  run.err = err.content();
+  return run;
+}
+
+// A request to end (a logout, a service manager's stop) that comes before
+// the GUI library starts ends the program there: nothing is opened, so a
+// display nobody answers is never tried.
+TEST(Startup, AnEndRequestBeforeTheGuiLibraryStartsEndsWithZeroAndNoMessage) {
+  std::vector<std::string> environment = environment_without_display();
+  environment.push_back("DISPLAY=:4242");
+  const Outcome run = run_with_an_end_request_waiting(environment);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

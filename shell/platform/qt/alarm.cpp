@@ -6,9 +6,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimerEvent>
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <ctime>
 
@@ -16,18 +14,16 @@
 
 namespace {
 
-// Where timerfd is missing: a Qt timer for the time left until the instant.
-// It counts on the monotonic clock, so a clock set meanwhile shows only at
-// the expiry after it.
+// Where timerfd is missing: a repeating Qt timer. It counts on the monotonic
+// clock, so a clock set shows only in the reading at the next expiry.
 class QtTimerAlarm final : public QObject, public Alarm {
  public:
-  QtTimerAlarm(WallClock& clock, Handler handler) : clock_(clock), handler_(std::move(handler)) {}
+  explicit QtTimerAlarm(Listener& listener) : listener_(listener) {}
   ~QtTimerAlarm() override { cancel(); }
 
-  bool set(WallTime when) override {
+  bool set(std::chrono::milliseconds every) override {
     cancel();
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - clock_.now()).count();
-    timer_id_ = startTimer(static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX)), Qt::PreciseTimer);
+    timer_id_ = startTimer(every, Qt::PreciseTimer);
     return timer_id_ != 0;
   }
 
@@ -39,81 +35,113 @@ class QtTimerAlarm final : public QObject, public Alarm {
  protected:
   void timerEvent(QTimerEvent* event) override {
     if (event->timerId() != timer_id_) return QObject::timerEvent(event);
-    cancel();
-    handler_(Cause::reached);
+    listener_.went_off(Cause::reached);
   }
 
  private:
-  WallClock& clock_;
-  Handler handler_;
+  Listener& listener_;
   int timer_id_ = 0;
 };
 
-// A timerfd set for an absolute instant of CLOCK_REALTIME. With
-// TFD_TIMER_CANCEL_ON_SET the kernel wakes it as soon as the clock is set,
-// and an instant passed during a suspend wakes it on resume.
+// Two timer descriptors. The repeats count on CLOCK_BOOTTIME, which goes on
+// through a suspend, so a repeat due during one comes on resume. The watch,
+// set once for an instant of CLOCK_REALTIME that never comes, with
+// TFD_TIMER_CANCEL_ON_SET, wakes as soon as that clock is set, whenever that
+// happens: no set between a reading and a setting goes unheard.
 class TimerfdAlarm final : public Alarm {
  public:
   // Null when the system has no timerfd to give.
-  static std::unique_ptr<TimerfdAlarm> open(Handler handler) {
-    const int descriptor = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (descriptor < 0) return nullptr;
-    return std::unique_ptr<TimerfdAlarm>(new TimerfdAlarm(descriptor, std::move(handler)));
+  static std::unique_ptr<TimerfdAlarm> open(Listener& listener) {
+    const int repeats = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (repeats < 0) return nullptr;
+    const int watch = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    itimerspec never{};
+    never.it_value.tv_sec = time_t{1} << 40;  // some 35,000 years on
+    if (watch < 0 || timerfd_settime(watch, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) != 0) {
+      close(repeats);
+      if (watch >= 0) close(watch);
+      return nullptr;
+    }
+    return std::unique_ptr<TimerfdAlarm>(new TimerfdAlarm(repeats, watch, listener));
   }
 
-  ~TimerfdAlarm() override { close(descriptor_); }
+  ~TimerfdAlarm() override {
+    close(repeats_);
+    close(watch_);
+  }
 
-  bool set(WallTime when) override {
-    const auto since_epoch = std::max(when.time_since_epoch(), WallTime::duration(1));  // 0 would disarm
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
+  bool set(std::chrono::milliseconds every) override {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(every);
     itimerspec setting{};
-    setting.it_value.tv_sec = static_cast<time_t>(seconds.count());
-    setting.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(since_epoch - seconds).count());  // [0, 1e9)
-    return timerfd_settime(descriptor_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &setting, nullptr) == 0;
+    setting.it_interval.tv_sec = static_cast<time_t>(seconds.count());
+    setting.it_interval.tv_nsec = static_cast<long>(std::chrono::nanoseconds(every - seconds).count());
+    setting.it_value = setting.it_interval;
+    running_ = every.count() > 0 && timerfd_settime(repeats_, 0, &setting, nullptr) == 0;
+    return running_;
   }
 
   void cancel() override {
     const itimerspec disarmed{};
-    timerfd_settime(descriptor_, 0, &disarmed, nullptr);
+    timerfd_settime(repeats_, 0, &disarmed, nullptr);
+    running_ = false;
   }
 
  private:
-  TimerfdAlarm(int descriptor, Handler handler)
-      : descriptor_(descriptor), handler_(std::move(handler)), notifier_(descriptor, QSocketNotifier::Read) {
-    QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { went_off(); });
+  TimerfdAlarm(int repeats, int watch, Listener& listener)
+      : repeats_(repeats),
+        watch_(watch),
+        listener_(listener),
+        repeats_notifier_(repeats, QSocketNotifier::Read),
+        watch_notifier_(watch, QSocketNotifier::Read) {
+    QObject::connect(&repeats_notifier_, &QSocketNotifier::activated, [this] { repeated(); });
+    QObject::connect(&watch_notifier_, &QSocketNotifier::activated, [this] { clock_set(); });
   }
 
-  void went_off() {
+  // Repeats missed while the loop was busy come as one.
+  void repeated() {
     std::uint64_t expirations = 0;
-    const ssize_t got = read(descriptor_, &expirations, sizeof expirations);
-    if (got == sizeof expirations) {
-      handler_(Cause::reached);
-    } else if (got < 0 && errno == ECANCELED) {
-      handler_(Cause::clock_set);
-    }
+    if (read(repeats_, &expirations, sizeof expirations) == sizeof expirations && running_)
+      listener_.went_off(Cause::reached);
     // Anything else (EAGAIN after a setting raced the wake-up) is no expiry.
   }
 
-  int descriptor_;
-  Handler handler_;
-  QSocketNotifier notifier_;
+  void clock_set() {
+    std::uint64_t expirations = 0;
+    if (read(watch_, &expirations, sizeof expirations) < 0 && errno == ECANCELED && running_)
+      listener_.went_off(Cause::clock_set);
+  }
+
+  int repeats_;
+  int watch_;
+  Listener& listener_;
+  QSocketNotifier repeats_notifier_;
+  QSocketNotifier watch_notifier_;
+  bool running_ = false;
+};
+
+class TimerfdAlarms final : public AlarmSource {
+ public:
+  std::unique_ptr<Alarm> make(Alarm::Listener& listener) override { return TimerfdAlarm::open(listener); }
+};
+
+class QtTimerAlarms final : public AlarmSource {
+ public:
+  std::unique_ptr<Alarm> make(Alarm::Listener& listener) override { return std::make_unique<QtTimerAlarm>(listener); }
+};
+
+// A timerfd where the system gives one, a Qt timer otherwise.
+class SystemAlarms final : public AlarmSource {
+ public:
+  std::unique_ptr<Alarm> make(Alarm::Listener& listener) override {
+    if (auto alarm = TimerfdAlarm::open(listener)) return alarm;
+    return std::make_unique<QtTimerAlarm>(listener);
+  }
 };
 
 }  // namespace
 
-std::unique_ptr<AlarmSource> timerfd_alarms() {
-  return std::make_unique<AlarmsMadeBy>([](Alarm::Handler handler) { return TimerfdAlarm::open(std::move(handler)); });
-}
+std::unique_ptr<AlarmSource> timerfd_alarms() { return std::make_unique<TimerfdAlarms>(); }
 
-std::unique_ptr<AlarmSource> qt_timer_alarms(WallClock& clock) {
-  return std::make_unique<AlarmsMadeBy>(
-      [&clock](Alarm::Handler handler) { return std::make_unique<QtTimerAlarm>(clock, std::move(handler)); });
-}
+std::unique_ptr<AlarmSource> qt_timer_alarms() { return std::make_unique<QtTimerAlarms>(); }
 
-// A timerfd where the system gives one, a Qt timer otherwise.
-std::unique_ptr<AlarmSource> system_alarms(WallClock& clock) {
-  return std::make_unique<AlarmsMadeBy>([&clock](Alarm::Handler handler) -> std::unique_ptr<Alarm> {
-    if (auto alarm = TimerfdAlarm::open(handler)) return alarm;
-    return std::make_unique<QtTimerAlarm>(clock, std::move(handler));
-  });
-}
+std::unique_ptr<AlarmSource> system_alarms() { return std::make_unique<SystemAlarms>(); }

@@ -39,6 +39,13 @@ EndSignals::EndSignals() {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal_number : end_signals) sigaction(signal_number, &action, nullptr);
+  // A starter may hand those signals on blocked (the mask outlives exec),
+  // and one may already wait, sent before this process could take it: it
+  // comes now, as a request.
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (const int signal_number : end_signals) sigaddset(&ours, signal_number);
+  sigprocmask(SIG_UNBLOCK, &ours, nullptr);
 }
 
 EndSignals::~EndSignals() {

@@ -1,5 +1,5 @@
-"""The window of kelvaron.exe under Wine: its structure, place and size, its
-clock line, and the title while minimized, maximized and restored.
+"""The window of kelvaron.exe under Wine: its structure, place and size, and
+the title while maximized, minimized in every way there is, and restored.
 
 One run of the program serves all checks of a test; the checks read the
 windows through the Win32 API (the driver) and the X11 windows Wine made for
@@ -84,28 +84,6 @@ class WindowTest(WineTestCase):
         for name in ("Label1", "Label2", "Label4"):
             self.assertGreater(controls[name].rect[2], 81, f"{name} is not sized to its text")
 
-    def test_the_clock_line_ticks_once_a_second(self):
-        program = self.launch("2024-08-02 16:30:00")
-        timeline = self.timeline(program)
-        label = program.controls(program.main())["Label2"].hwnd
-        shown = []  # (second of the text, real time before and after the reading)
-        end = time.monotonic() + 3.5
-        while time.monotonic() < end:
-            before = time.time()
-            text = program.text(label)
-            after = time.time()
-            seconds = timeline.seconds_of("clocktext", text)
-            self.assertTrue(seconds, f"the clock line {text!r} is no second of the run")
-            second = min(seconds)
-            # The tick of a second lands just after it began: the line may lag one second, never lead.
-            self.assertIn(second, range(math.floor(program.faked(before)) - 1, math.floor(program.faked(after)) + 1),
-                          f"{text!r} at {local_reading(program.faked(before))}")
-            if not shown or shown[-1] != second:
-                shown.append(second)
-        self.assertGreaterEqual(len(shown), 3, "the clock line did not move")
-        self.assertEqual(shown, list(range(shown[0], shown[0] + len(shown))),
-                         f"the clock line went {[local_reading(second) for second in shown]}")
-
     def wait_window(self, program, hwnd, condition, what):
         """Waits until `condition` holds for the window `hwnd`; returns the window."""
         seen = []
@@ -128,36 +106,6 @@ class WindowTest(WineTestCase):
         program.within_ticks(lambda: x11_name(application.x11) in allowed(),
                              lambda _: f"{what} on the application window's X11 window; "
                                        f"it is {x11_name(application.x11)!r}")
-
-    def test_minimized_from_the_title_bar_the_title_is_the_short_text(self):
-        # Shortly before a minute's turn, so that the minimized title follows it.
-        program = self.launch("2024-08-02 16:29:55")
-        timeline = self.timeline(program)
-        windows = program.windows()
-        application, main = windows["TApplication"].hwnd, windows["TForm1"]
-
-        def shorttexts():
-            """The short texts of the seconds around now."""
-            now = math.floor(program.faked())
-            return {text for second in range(now - 1, now + 1) for text in timeline.texts("shorttext", second)}
-
-        program.syscommand(main.hwnd, SC_MINIMIZE)
-        self.wait_window(program, application, lambda window: window.iconic, "the application window to be minimized")
-        self.assertFalse(program.window(main.hwnd).visible)
-        self.wait_title(program, shorttexts, "the short text as the title")
-        self.assertEqual(program.text(main.hwnd), CAPTION)
-
-        turn = 60 * (math.floor(program.faked()) // 60 + 1)
-        wait_for(lambda: program.faked() >= turn + 1, 70, f"the clock to pass {local_reading(turn)}")
-        self.wait_title(program, lambda: timeline.texts("shorttext", turn) | shorttexts(),
-                        "the short text of the new minute")
-
-        # Restored through the application window (the task-bar entry): the caption again, at the old place.
-        program.syscommand(application, SC_RESTORE)
-        self.wait_window(program, main.hwnd,
-                         lambda window: window.visible and not window.iconic and window.rect == main.rect,
-                         f"the main window to be shown at {main.rect}")
-        self.wait_title(program, lambda: {CAPTION}, "the caption as the title after restoring")
 
     def test_maximizing_enlarges_the_window_and_keeps_the_title(self):
         program = self.launch("2024-08-02 16:30:00")

@@ -1,4 +1,6 @@
-"""The captions of the minimized window: the short age text, followed minute by minute.
+"""The captions of the minimized window as the desktop sees them come and go: the window name back
+before the next tick after a restore, by every way of restoring, and kept through other changes of
+state. (That the minimized title is the short text, minute by minute, is tests/e2e/common's.)
 
 Deadlines are counted in the program's ticks, read off its clock line, and
 the order of the window's property changes is taken from one xprop that
@@ -12,7 +14,6 @@ import os
 import unittest
 
 from common.processes import wait_for
-from common.readings import local_reading
 from common.window_layout import CAPTION
 from common.x_windows import PropertySpy, Rect, active_window, client_rect, window_text_property, xdotool
 from taskbar import screen_pixels, taskbar_icon_name, taskbar_window
@@ -24,9 +25,6 @@ TEXT_COLOUR = bytes((128, 0, 128))  # the clock line's, as RGB
 # A change of state the window system reports between two ticks shows from
 # the next tick on; one reported just as a tick lands, from the tick after.
 AFTER_A_CHANGE_OF_STATE = 2
-# A change that comes with a tick (the minute's turn) is in place once the
-# next tick has landed.
-WITH_A_TICK = 1
 
 # Restores tried until one shows the window name back before the next tick.
 RESTORE_ATTEMPTS = 3
@@ -136,19 +134,13 @@ class MinimizedTest(DesktopTestCase):
                         f"the window name came back only with the tick after {name}: {spy.reported_since(since)}")
         return before_the_next_tick
 
-    def test_minimized_captions_follow_the_age_and_restoring_brings_the_caption_back(self):
+    def test_restoring_brings_the_window_name_back_before_the_next_tick(self):
         program = self.launch("2024-08-02 16:29:54")
         window = program.window
         clock = self.clock(program)
         spy = PropertySpy(window, "WM_STATE", *CAPTION_PROPERTIES)
         self.addCleanup(spy.stop)
         self.minimize(window, clock, spy)
-
-        # The next minute's turn: its tick brings the new minute's short text.
-        turn = 60 * (clock.second() // 60 + 1)
-        clock.wait_for_second(turn)
-        self.wait_for_captions(window, clock, lambda _: clock.timeline.texts("shorttext", turn), WITH_A_TICK,
-                               f"the short text of the new minute {local_reading(turn)}")
 
         # The title bar shows the caption as the window reappears: the window
         # name is back before the next tick, which brings back the icon name.

@@ -1,12 +1,13 @@
 // A clock and alarms that a test holds in its hands: the clock reads what
-// the test set, and an alarm goes off only when the test says so.
+// the test set, and an alarm goes off only when the test says so. Both count
+// what the timer asks of them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,34 +22,44 @@ inline WallTime at_epoch_ms(std::int64_t ms) { return WallTime(std::chrono::mill
 
 class FakeAlarms : public WallClock, public AlarmSource {
  public:
+  // Repeats, as the system's timers do, from the moment it was set (the
+  // clock the test holds) or from the latest expiry.
   class FakeAlarm : public Alarm {
    public:
-    FakeAlarm(FakeAlarms& alarms, Handler handler) : alarms_(alarms), handler_(std::move(handler)) {}
+    FakeAlarm(FakeAlarms& alarms, Listener& listener) : alarms_(alarms), listener_(listener) {}
     ~FakeAlarm() override { std::erase(alarms_.alarms_made, this); }
-    bool set(WallTime when) override {
-      if (alarms_.while_setting) alarms_.while_setting();
-      if (!alarms_.timers_available) return false;
-      alarms_.settings.push_back(epoch_ms(when));
-      armed = true;
+    bool set(std::chrono::milliseconds wait) override {
+      ++alarms_.sets;
+      running = alarms_.timers_available;
+      if (!running) return false;
+      alarms_.settings.push_back(wait.count());
+      every = wait;
+      next_repeat = alarms_.time + wait;
       return true;
     }
-    void cancel() override { armed = false; }
+    void cancel() override { running = false; }
     void go_off(Cause cause) {
-      armed = false;
-      handler_(cause);
+      if (cause == Cause::reached) next_repeat = alarms_.time + every;
+      listener_.went_off(cause);
     }
-    bool armed = false;
+    bool running = false;
+    std::chrono::milliseconds every{};
+    WallTime next_repeat{};  // when it goes off next, as the clock the test holds counts
 
    private:
     FakeAlarms& alarms_;
-    Handler handler_;
+    Listener& listener_;
   };
 
-  WallTime now() override { return time; }
+  WallTime now() override {
+    ++reads;
+    return time;
+  }
 
-  std::unique_ptr<Alarm> make(Alarm::Handler handler) override {
+  std::unique_ptr<Alarm> make(Alarm::Listener& listener) override {
+    ++makes;
     if (!timers_available) return nullptr;
-    auto alarm = std::make_unique<FakeAlarm>(*this, std::move(handler));
+    auto alarm = std::make_unique<FakeAlarm>(*this, listener);
     alarms_made.push_back(alarm.get());
     return alarm;
   }
@@ -60,12 +71,26 @@ class FakeAlarms : public WallClock, public AlarmSource {
     alarms_made.front()->go_off(cause);
   }
 
+  // The running alarm's next repeat comes, `late` after its instant; the
+  // repeats keep their phase whatever the lateness, until the alarm is set
+  // again.
+  void repeat(std::chrono::milliseconds late = {}) {
+    ASSERT_TRUE(running());
+    const WallTime instant = alarms_made.front()->next_repeat;
+    const int sets_before = sets;
+    go_off(instant + late);
+    if (sets == sets_before && running()) alarms_made.front()->next_repeat = instant + alarms_made.front()->every;
+  }
+
+  // Whether the one alarm there is runs.
+  bool running() const { return alarms_made.size() == 1 && alarms_made.front()->running; }
+
   WallTime time{};
   bool timers_available = true;
-  // Runs as an alarm is being set, before it takes the setting: a clock set
-  // here is one the alarm never learns of.
-  std::function<void()> while_setting;
-  std::vector<std::int64_t> settings;  // every instant an alarm was set for, in ms since the epoch
+  int reads = 0;                       // how often the clock was read
+  int makes = 0;                       // alarms asked for
+  int sets = 0;                        // settings asked for, those the system refused included
+  std::vector<std::int64_t> settings;  // every repeat an alarm was set to, in ms
   std::vector<FakeAlarm*> alarms_made;
 };
 

@@ -12,6 +12,7 @@
 #include "shell/platform/system.h"
 #include "shell/platform/text.h"
 #include "tests/shell/common/fake_alarms.h"
+#include "tests/shell/common/print_text.h"
 
 namespace kelvaron::test {
 

@@ -143,7 +143,7 @@ TEST(LayerRules, CatchAndReportStopsEveryError) {
   Recorder boxes;
   Clock clock;
   struct NoAlarms : AlarmSource {
-    std::unique_ptr<Alarm> make(Alarm::Handler) override { return nullptr; }
+    std::unique_ptr<Alarm> make(Alarm::Listener&) override { return nullptr; }
   } alarms;
   TApplication application({clock, alarms, boxes});
   application.setTitle(text_from_utf8("T: "));

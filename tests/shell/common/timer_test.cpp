@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "shell/platform/tick.h"
 #include "tests/shell/common/fake_alarms.h"
 
 namespace kelvaron::test {
@@ -52,7 +56,39 @@ TEST(NextTick, SameAfterAWakeUpUpToTheMarginEarlyAsAfterTheDueInstant) {
   }
 }
 
-// A timer on a clock and alarms the test holds: every expiry re-arms for the
+// What the system's timer is set to at a reading: nothing while the repeat
+// running lands on the next tick, or at most repeat_slack after it.
+TEST(RepeatToSet, LeavesARepeatThatLandsOnTheNextTick) {
+  struct Row {
+    const char* name;
+    std::int64_t reading_ms;
+    std::optional<std::int64_t> running_ms;
+    std::optional<std::int64_t> set_ms;
+  };
+  const Row rows[] = {
+      {"the start, mid-second: the time left until the tick", 5'000'690, {}, 330},
+      {"the start just after a tick: the interval", 5'000'025, {}, 1000},
+      {"the start later after a tick: no room for jitter, the wait to the tick", 5'000'026, {}, 994},
+      {"the first tick: from the wait to the interval", 5'001'021, 330, 1000},
+      {"a steady repeat, on time", 5'002'020, 1000, {}},
+      {"a steady repeat, as late as the slack allows", 5'002'030, 1000, {}},
+      {"a repeat later than the slack: set to land on the tick", 5'002'031, 1000, 989},
+      {"a repeat a hair early would land before the tick", 5'002'019, 1000, 1001},
+      {"a longer repeat that still lands on the next tick", 5'002'021, 1001, {}},
+      {"a repeat late by the slack, when it would start anew: the wait to the tick", 5'002'030, {}, 990},
+      {"the clock set, the running repeat's phase unknown", 5'002'020, {}, 1000},
+      {"the last millisecond of a second", 5'002'999, 1000, 21},
+      {"before the epoch", -310, 1000, 330},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto running = row.running_ms ? std::optional(milliseconds(*row.running_ms)) : std::nullopt;
+    const auto set = repeat_to_set(at_epoch_ms(row.reading_ms), running, milliseconds(1000));
+    EXPECT_EQ(set ? std::optional(set->count()) : std::nullopt, row.set_ms);
+  }
+}
+
+// A timer on a clock and alarms the test holds: every expiry schedules the
 // next whole second of the clock as read at that expiry.
 class TimerTest : public testing::Test {
  protected:
@@ -72,41 +108,86 @@ class TimerTest : public testing::Test {
 };
 
 TEST_F(TimerTest, BindingAHandlerStartsIt) {
-  EXPECT_TRUE(alarms.settings.empty());
+  EXPECT_EQ(alarms.makes, 0);
   count_ticks();
-  EXPECT_EQ(alarms.settings, std::vector<std::int64_t>{5'001'020});
-  EXPECT_EQ(timer.interval(), 1000);
-  EXPECT_TRUE(timer.enabled());
+  EXPECT_EQ(alarms.reads, 1);
+  EXPECT_EQ(alarms.settings, std::vector<std::int64_t>{330}) << "to land 20 ms after the next whole second";
+  EXPECT_TRUE(alarms.running());
 }
 
 // The reading the handler reckons from is the one the next tick was
-// scheduled by, whatever the clock says by the time the handler reads it.
-TEST_F(TimerTest, EachTickIsScheduledFromTheReadingTheHandlerGets) {
+// scheduled by, the only one the expiry takes, whatever the clock says by
+// the time the handler reads it.
+TEST_F(TimerTest, EachTickIsScheduledFromTheOneReadingTheHandlerGets) {
   count_ticks();
   const struct {
     const char* name;
     std::int64_t went_off_ms;
     Alarm::Cause cause;
-    std::int64_t next_ms;
+    std::int64_t next_ms;  // the next tick's instant
+    bool set_anew;
   } rows[] = {
-      {"on time", 5'001'021, Alarm::Cause::reached, 5'002'020},
-      {"late, after a busy moment", 5'002'700, Alarm::Cause::reached, 5'003'020},
-      {"a hair early: still the next second's tick", 5'003'019, Alarm::Cause::reached, 5'004'020},
-      {"the clock set inside a second's margin: not again in that second", 5'004'008, Alarm::Cause::clock_set,
-       5'005'020},
-      {"after eight seconds of suspend", 5'012'500, Alarm::Cause::reached, 5'013'020},
-      {"the clock set back an hour, and the alarm not told", 1'413'030, Alarm::Cause::reached, 1'414'020},
-      {"the clock set forward three hours", 15'812'345, Alarm::Cause::clock_set, 15'813'020},
-      {"the clock set back a day", 15'812'345 - 86'400'000, Alarm::Cause::clock_set, 15'813'020 - 86'400'000},
+      {"on time", 5'001'021, Alarm::Cause::reached, 5'002'020, true},
+      {"late, after a busy moment", 5'002'700, Alarm::Cause::reached, 5'003'020, true},
+      {"a hair early: still the next second's tick", 5'003'019, Alarm::Cause::reached, 5'004'020, true},
+      {"the repeat on time: left running", 5'004'021, Alarm::Cause::reached, 5'005'020, false},
+      {"the clock set inside a second's margin: not again in that second", 5'005'008, Alarm::Cause::clock_set,
+       5'006'020, true},
+      {"after eight seconds of suspend", 5'013'500, Alarm::Cause::reached, 5'014'020, true},
+      {"the clock set back an hour, and the alarm not told", 1'413'030, Alarm::Cause::reached, 1'414'020, true},
+      {"the clock set forward three hours", 15'812'345, Alarm::Cause::clock_set, 15'813'020, true},
+      {"the clock set back a day, the repeat by chance in phase: set anew all the same", 15'812'345 - 86'400'000,
+       Alarm::Cause::clock_set, 15'813'020 - 86'400'000, true},
   };
   std::size_t ticks = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+    const int reads = alarms.reads;
+    const int sets = alarms.sets;
     alarms.go_off(at_epoch_ms(row.went_off_ms), row.cause);
     ASSERT_EQ(readings.size(), ++ticks) << "one tick per expiry";
     EXPECT_EQ(readings.back(), row.went_off_ms);
-    EXPECT_EQ(alarms.settings.back(), row.next_ms);
-    EXPECT_TRUE(alarms.alarms_made.front()->armed);
+    EXPECT_EQ(alarms.reads - reads, 1) << "the clock read once";
+    EXPECT_EQ(alarms.sets - sets, row.set_anew ? 1 : 0);
+    ASSERT_TRUE(alarms.running());
+    const std::int64_t lands_ms = epoch_ms(alarms.alarms_made.front()->next_repeat);
+    EXPECT_GE(lands_ms, row.next_ms);
+    EXPECT_LE(lands_ms, row.next_ms + repeat_slack.count());
+  }
+  EXPECT_EQ(alarms.makes, 1) << "one alarm for the timer's life";
+}
+
+// A steady run sets the system's timer at the start and at the first tick
+// that leaves the repeats room for jitter, and then leaves it repeating:
+// each setting is a trip to the window system. Every tick lands in its own
+// second, just after its start.
+TEST(TimerSteadyRun, SetsTheSystemTimerAtTheFirstTicksOnly) {
+  const struct {
+    const char* name;
+    std::vector<int> lateness_ms;  // of each repeat after its instant
+    std::vector<std::int64_t> settings;
+  } rows[] = {
+      {"the first tick on time", {1, 0, 4, 2, 9, 0, 3, 1}, {330, 1000}},
+      {"the first tick as late as the slack allows", {10, 1, 3, 0, 8, 2, 9}, {330, 990, 1000}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeAlarms alarms;
+    alarms.time = at_epoch_ms(5'000'690);
+    TTimer timer{nullptr, alarms, alarms, [](const std::exception& error) { ADD_FAILURE() << error.what(); }};
+    std::vector<std::int64_t> readings;
+    timer.setOnTimer([&](TObject*) { readings.push_back(epoch_ms(timer.reading())); });
+    for (const int late : row.lateness_ms) alarms.repeat(milliseconds(late));
+    EXPECT_EQ(alarms.makes, 1);
+    EXPECT_EQ(alarms.settings, row.settings);
+    EXPECT_EQ(alarms.reads, 1 + static_cast<int>(row.lateness_ms.size())) << "the clock read once a tick";
+    ASSERT_EQ(readings.size(), row.lateness_ms.size());
+    for (std::size_t tick = 0; tick < readings.size(); ++tick) {
+      SCOPED_TRACE(testing::Message() << "tick " << tick);
+      EXPECT_EQ(readings[tick] / 1000, 5'001 + static_cast<std::int64_t>(tick));
+      EXPECT_GE(readings[tick] % 1000, tick_margin.count());
+      EXPECT_LE(readings[tick] % 1000, tick_margin.count() + repeat_slack.count());
+    }
   }
 }
 
@@ -116,56 +197,14 @@ TEST_F(TimerTest, EachTickIsScheduledFromTheReadingTheHandlerGets) {
 TEST_F(TimerTest, IsSetAgainBeforeTheHandlerRuns) {
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "a failing handler" : "a handler");
+    alarms.time = at_epoch_ms(5'000'690);
     timer.setOnTimer([&](TObject*) {
-      EXPECT_TRUE(alarms.alarms_made.front()->armed);
-      EXPECT_EQ(alarms.settings.back(), 5'002'020);
+      ASSERT_TRUE(alarms.running());
+      EXPECT_EQ(epoch_ms(alarms.alarms_made.front()->next_repeat), 5'002'021);
       if (fails) throw std::runtime_error("kaputt");
     });
-    alarms.go_off(at_epoch_ms(5'001'021));
+    alarms.repeat(milliseconds(1));
   }
-}
-
-// The clock set while a tick arms the alarm, after the tick read it: the
-// alarm never learns of that set, so the timer reads the clock once more and
-// arms again when the tick it asks for comes earlier. The handler then
-// reckons from that reading.
-TEST_F(TimerTest, AClockSetWhileArmingIsFollowedAtOnce) {
-  count_ticks();
-  const struct {
-    const char* name;
-    std::int64_t set_by_ms;
-    std::vector<std::int64_t> settings;  // what the tick at 5'001'021 set the alarm for
-    std::int64_t reading_ms;
-  } rows[] = {
-      {"not set", 0, {5'002'020}, 5'001'021},
-      {"set back an hour", -3'600'000, {5'002'020, 1'402'020}, 1'401'021},
-      {"set back 40 ms, into the second before", -40, {5'002'020, 5'001'020}, 5'000'981},
-      {"set forward an hour: that instant has passed, the alarm goes off at once", 3'600'000, {5'002'020}, 5'001'021},
-      {"set forward within the second", 500, {5'002'020}, 5'001'021},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    bool set = false;
-    alarms.while_setting = [&] {
-      if (!std::exchange(set, true)) alarms.time += milliseconds(row.set_by_ms);
-    };
-    const std::size_t settings_before = alarms.settings.size();
-    alarms.go_off(at_epoch_ms(5'001'021));
-    EXPECT_EQ(std::vector<std::int64_t>(alarms.settings.begin() + settings_before, alarms.settings.end()),
-              row.settings);
-    EXPECT_EQ(readings.back(), row.reading_ms);
-    EXPECT_TRUE(alarms.alarms_made.front()->armed);
-  }
-}
-
-TEST_F(TimerTest, DisablingStopsIt) {
-  count_ticks();
-  timer.setEnabled(false);
-  EXPECT_FALSE(alarms.alarms_made.front()->armed);
-  alarms.go_off(at_epoch_ms(5'001'020));  // an expiry already on its way
-  EXPECT_TRUE(readings.empty());
-  timer.setEnabled(true);
-  EXPECT_TRUE(alarms.alarms_made.front()->armed);
 }
 
 TEST_F(TimerTest, NoSystemTimerIsAnError) {
@@ -183,18 +222,17 @@ TEST_F(TimerTest, NoSystemTimerIsAnError) {
 // lets the handler run.
 TEST_F(TimerTest, ErrorsInATickAreReportedAndTheTickGoesOn) {
   timer.setOnTimer([](TObject*) { throw std::runtime_error("kaputt"); });
-  alarms.go_off(at_epoch_ms(5'001'020));
-  alarms.go_off(at_epoch_ms(5'002'020));
+  alarms.repeat();
+  alarms.repeat();
   EXPECT_EQ(reports, (std::vector<std::string>{"kaputt", "kaputt"}));
-  EXPECT_EQ(alarms.settings.size(), 3u);
-  EXPECT_TRUE(alarms.alarms_made.front()->armed);
+  EXPECT_TRUE(alarms.running());
 
   reports.clear();
   count_ticks();
   alarms.timers_available = false;
-  alarms.go_off(at_epoch_ms(5'003'020));
+  alarms.go_off(at_epoch_ms(5'003'500));  // out of phase: the timer must be set
   EXPECT_EQ(reports, std::vector<std::string>{"Nicht genügend Timer verfügbar"});
-  EXPECT_EQ(readings, std::vector<std::int64_t>{5'003'020});
+  EXPECT_EQ(readings, std::vector<std::int64_t>{5'003'500});
 }
 
 }  // namespace

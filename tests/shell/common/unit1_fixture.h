@@ -16,7 +16,7 @@
 #include "shell/platform/application.h"
 #include "shell/unit1.h"
 #include "tests/age/reading.h"
-#include "tests/shell/common/test_system.h"
+#include "tests/shell/common/fake_system.h"
 
 namespace kelvaron::test {
 
@@ -50,7 +50,7 @@ class MainWindowFixture : public testing::Test {
     application->CreateForm(Form1);
   }
 
-  void tick(const Reading& at) { timer_goes_off(system, utc_instant_of(at)); }
+  void tick(const Reading& at) { system.go_off(utc_instant_of(at)); }
 
   std::vector<Text> labels() const {
     return {Form1->Label1->caption(), Form1->Label2->caption(), Form1->Label3->caption(), Form1->Label4->caption()};
@@ -79,7 +79,7 @@ class MainWindowFixture : public testing::Test {
 
   static Text expected_shorttext(const Reading& at) { return display_text(fresh_texts(at).shorttext); }
 
-  TestSystem system;
+  FakeSystem system;
   std::vector<Box>& boxes = system.boxes;
   std::unique_ptr<TApplication> application;
 };

@@ -96,7 +96,7 @@ TEST_F(Unit1, AnErrorInATickIsShownAndTheDisplayKept) {
   tick(the_end);
   EXPECT_EQ(boxes, (std::vector<Box>{{text("Kelvaron"), text("Ungültiges Argument zum Codieren des Datums.")}}));
   EXPECT_EQ(labels(), shown);
-  EXPECT_TRUE(timer_armed(system)) << "the timer goes on";
+  EXPECT_TRUE(system.running()) << "the timer goes on";
 
   tick(a_second_after_the_end);
   EXPECT_EQ(boxes.size(), 1u) << "the same whole day does not recalculate again";
@@ -111,7 +111,7 @@ TEST_F(Unit1, TicksGoOnBehindAnOpenErrorBox) {
   bool ticked_behind = false;
   system.while_box_open = [&] {
     if (std::exchange(ticked_behind, true)) return;  // behind the first box only
-    ASSERT_TRUE(timer_armed(system)) << "no tick comes while the box is open";
+    ASSERT_TRUE(system.running()) << "no tick comes while the box is open";
     tick(a_second_after_the_end);
     behind_the_box.push_back(Form1->Label2->caption());
   };

@@ -72,7 +72,9 @@ TEST_F(ClockTest, ASetClockShowsAtOnceAndTicksLineUpAgain) {
     system.go_off(instants.back(), Alarm::Cause::clock_set);
     EXPECT_EQ(labels(), reckoned(instants).back());
     const WallTime next = std::chrono::floor<std::chrono::seconds>(instants.back()) + milliseconds(1'020);
-    EXPECT_EQ(system.settings.back(), epoch_ms(next)) << "the next tick 20 ms into the next second";
+    ASSERT_TRUE(system.running());
+    EXPECT_EQ(epoch_ms(system.alarms_made.front()->next_repeat), epoch_ms(next))
+        << "the next tick 20 ms into the next second";
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "shell/platform/controls.h"
+#include "tests/shell/common/print_text.h"
 #include "tests/shell/qt/show_exposed.h"
 
 namespace kelvaron::test {

@@ -9,9 +9,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/platform/system.h"
+#include "shell/platform/tick.h"
 #include "shell/platform/timer.h"
 
 namespace {
@@ -33,22 +35,28 @@ std::vector<HWND> utility_windows() {
   return found;
 }
 
-class SetTimerAlarm : public testing::Test {
+class SetTimerAlarm : public testing::Test, public Alarm::Listener {
  protected:
   void SetUp() override {
     ASSERT_TRUE(utility_windows().empty());
-    source = system_alarms(clock);
-    alarm = source->make([this](Alarm::Cause cause) { causes.push_back(cause); });
+    source = system_alarms();
+    alarm = source->make(*this);
     ASSERT_NE(alarm, nullptr);
     const std::vector<HWND> windows = utility_windows();
     ASSERT_EQ(windows.size(), 1u);
     window = windows.front();
   }
 
-  // Runs the message loop until the alarm goes off, or for `at_most`.
-  void run_for(milliseconds at_most) {
+  void went_off(Alarm::Cause cause) override {
+    causes.push_back(cause);
+    went_off_at.push_back(std::chrono::steady_clock::now());
+  }
+
+  // Runs the message loop until the alarm went off `count` times in all, or
+  // for `at_most`.
+  void run_for(milliseconds at_most, std::size_t count = 1) {
     const auto until = std::chrono::steady_clock::now() + at_most;
-    while (causes.empty()) {
+    while (causes.size() < count) {
       const auto left = std::chrono::ceil<milliseconds>(until - std::chrono::steady_clock::now());
       if (left <= milliseconds(0)) return;
       MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
@@ -57,11 +65,11 @@ class SetTimerAlarm : public testing::Test {
     }
   }
 
-  WallClock& clock = System::real().clock;
   std::unique_ptr<AlarmSource> source;
   std::unique_ptr<Alarm> alarm;
   HWND window = nullptr;
   std::vector<Alarm::Cause> causes;
+  std::vector<std::chrono::steady_clock::time_point> went_off_at;
 };
 
 // Top-level and not message-only: only such a window receives the
@@ -71,29 +79,22 @@ TEST_F(SetTimerAlarm, RunsOnAHiddenTopLevelWindow) {
   EXPECT_FALSE(IsWindowVisible(window));
 }
 
-TEST_F(SetTimerAlarm, GoesOffOnceItsInstantHasCome) {
-  const WallTime when = clock.now() + milliseconds(50);
-  ASSERT_TRUE(alarm->set(when));
-  run_for(milliseconds(10'000));
-  EXPECT_EQ(causes, std::vector<Alarm::Cause>{Alarm::Cause::reached});
-  EXPECT_GE(clock.now(), when);
-  causes.clear();
-  run_for(milliseconds(300));
-  EXPECT_TRUE(causes.empty()) << "went off again";
-}
-
-TEST_F(SetTimerAlarm, AnInstantPassedGoesOffAtOnce) {
-  ASSERT_TRUE(alarm->set(clock.now() - std::chrono::hours(1)));
-  run_for(milliseconds(10'000));
-  EXPECT_EQ(causes, std::vector<Alarm::Cause>{Alarm::Cause::reached});
+// The system's timer repeats by itself: three goings off, a wait apart.
+TEST_F(SetTimerAlarm, GoesOffEveryWaitUntilSetAgain) {
+  const auto set_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(alarm->set(milliseconds(50)));
+  run_for(milliseconds(10'000), 3);
+  EXPECT_EQ(causes, std::vector<Alarm::Cause>(3, Alarm::Cause::reached));
+  ASSERT_EQ(went_off_at.size(), 3u);
+  EXPECT_GE(went_off_at[2] - set_at, milliseconds(140)) << "the repeats came sooner than their wait";
 }
 
 TEST_F(SetTimerAlarm, SettingAgainReplacesAndCancellingStops) {
-  ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
-  ASSERT_TRUE(alarm->set(clock.now() + std::chrono::hours(1)));
+  ASSERT_TRUE(alarm->set(milliseconds(20)));
+  ASSERT_TRUE(alarm->set(std::chrono::hours(1)));
   run_for(milliseconds(300));
   EXPECT_TRUE(causes.empty()) << "the first setting still went off";
-  ASSERT_TRUE(alarm->set(clock.now() + milliseconds(20)));
+  ASSERT_TRUE(alarm->set(milliseconds(20)));
   alarm->cancel();
   run_for(milliseconds(300));
   EXPECT_TRUE(causes.empty()) << "went off after being cancelled";
@@ -118,9 +119,8 @@ TEST_F(SetTimerAlarm, GoesOffWhenTheClockIsSetOrTheMachineResumes) {
     SCOPED_TRACE(row.name);
     causes.clear();
     if (row.set) {
-      ASSERT_TRUE(alarm->set(clock.now() + std::chrono::hours(1)));
+      ASSERT_TRUE(alarm->set(std::chrono::hours(1)));
     }
-    SendMessageW(window, row.message, row.wparam, 0);
     SendMessageW(window, row.message, row.wparam, 0);
     EXPECT_EQ(causes, row.causes);
     alarm->cancel();
@@ -138,12 +138,42 @@ class ShiftedClock final : public WallClock {
   WallClock& real_ = System::real().clock;
 };
 
+// The system's alarms, each setting counted: each is a SetTimer, a trip to
+// the window system (under Wine, a request to its server).
+class CountedAlarms final : public AlarmSource {
+ public:
+  std::unique_ptr<Alarm> make(Alarm::Listener& listener) override {
+    auto alarm = alarms_->make(listener);
+    return alarm ? std::make_unique<Counted>(std::move(alarm), sets) : nullptr;
+  }
+  int sets = 0;
+
+ private:
+  class Counted final : public Alarm {
+   public:
+    Counted(std::unique_ptr<Alarm> alarm, int& sets) : alarm_(std::move(alarm)), sets_(sets) {}
+    bool set(milliseconds every) override {
+      ++sets_;
+      return alarm_->set(every);
+    }
+    void cancel() override { alarm_->cancel(); }
+
+   private:
+    std::unique_ptr<Alarm> alarm_;
+    int& sets_;
+  };
+  std::unique_ptr<AlarmSource> alarms_ = system_alarms();
+};
+
 // A timer on the system's alarms, whose timer runs on between ticks while
 // its repeats land on the ticks' instants.
 class TimerOnSetTimer : public testing::Test {
  protected:
   void SetUp() override {
-    timer.setOnTimer([this](TObject*) { readings.push_back(timer.reading()); });
+    timer.setOnTimer([this](TObject*) {
+      readings.push_back(timer.reading());
+      sets_at.push_back(alarms.sets);
+    });
   }
 
   // Runs the message loop until `count` more ticks came, or for 3 s a tick.
@@ -158,10 +188,11 @@ class TimerOnSetTimer : public testing::Test {
   }
 
   ShiftedClock clock;
-  std::unique_ptr<AlarmSource> alarms = system_alarms(clock);
+  CountedAlarms alarms;
   std::vector<std::string> reports;
-  TTimer timer{nullptr, clock, *alarms, [this](const std::exception& error) { reports.push_back(error.what()); }};
+  TTimer timer{nullptr, clock, alarms, [this](const std::exception& error) { reports.push_back(error.what()); }};
   std::vector<WallTime> readings;  // the clock at each tick
+  std::vector<int> sets_at;        // the settings made by each tick, in all
 };
 
 // The ticks land just after each whole second of the clock as it reads now.
@@ -204,6 +235,31 @@ TEST_F(TimerOnSetTimer, TicksLandJustAfterTheWholeSecondOfTheClockAsItReads) {
     }
   }
   EXPECT_TRUE(reports.empty());
+}
+
+// Whether a tick at `reading` landed where the schedule has it: in the
+// slack after its whole second's margin.
+bool on_time(WallTime reading) {
+  const auto into_second = reading.time_since_epoch() % std::chrono::seconds(1);
+  return into_second >= tick_margin && into_second <= tick_margin + repeat_slack;
+}
+
+// A steady run sets the system's timer at its first two ticks at most, and
+// after them only at a tick that came off its time (a busy machine) and at
+// the one after it, back to the interval: the repeats land on the whole
+// seconds by themselves.
+TEST_F(TimerOnSetTimer, ASteadyRunSetsTheSystemTimerOnlyAtItsFirstTicks) {
+  run_ticks(6);
+  ASSERT_EQ(readings.size(), 6u);
+  EXPECT_LE(sets_at[1], 3);
+  int steady = 0;
+  for (std::size_t tick = 2; tick < readings.size(); ++tick) {
+    if (!on_time(readings[tick]) || !on_time(readings[tick - 1])) continue;
+    ++steady;
+    EXPECT_EQ(sets_at[tick], sets_at[tick - 1]) << "a SetTimer at tick " << tick << " of a steady run";
+  }
+  EXPECT_TRUE(reports.empty());
+  if (steady == 0) GTEST_SKIP() << "no two ticks in a row on time: the machine was too busy";
 }
 
 }  // namespace

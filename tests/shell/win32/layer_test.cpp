@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,9 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "age/datetime.h"
+#include "age/year_rules_win32.h"
 #include "shell/platform/application.h"
 #include "shell/platform/controls.h"
 #include "shell/unit1.h"
+#include "shell/win32/time_settings.h"
+#include "tests/shell/common/print_text.h"
 
 namespace {
 
@@ -457,6 +462,33 @@ TEST_F(Layer, TimeAndSettingChangesAreHandedOn) {
   }
 }
 
+// The program's own binding: the system's word reaches the next reading of
+// the local clock, which reads the zone's rules again; until then the rules
+// are kept.
+TEST_F(Layer, TimeAndSettingChangesHaveTheNextReadingReadTheZoneAgain) {
+  follow_time_settings(*application);
+  const auto instant = std::chrono::sys_days{std::chrono::year{2024} / 8 / 2} + std::chrono::hours{12};
+  const struct {
+    const char* name;
+    UINT message;
+    const wchar_t* setting;  // WM_SETTINGCHANGE's lParam
+  } rows[] = {
+      {"the time was set", WM_TIMECHANGE, nullptr},
+      {"the regional settings changed", WM_SETTINGCHANGE, L"intl"},
+      {"a setting changed, unnamed", WM_SETTINGCHANGE, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    kelvaron::local_time_value(instant);
+    const int reads = kelvaron::system_rules_reads();
+    kelvaron::local_time_value(instant);
+    EXPECT_EQ(kelvaron::system_rules_reads(), reads) << "the rules read again unasked";
+    SendMessageW(app, row.message, 0, reinterpret_cast<LPARAM>(row.setting));
+    kelvaron::local_time_value(instant);
+    EXPECT_EQ(kelvaron::system_rules_reads(), reads + 1);
+  }
+}
+
 // The side of the square icon `icon`, in pixels; 0 without one.
 int icon_size(HICON icon) {
   ICONINFO info{};
@@ -479,9 +511,14 @@ TEST_F(Layer, IconsComeAtTheSizesOfTheMonitorsScale) {
     for (const HWND window : {app, form}) {
       SCOPED_TRACE(testing::Message() << dpi << " dpi, " << (window == app ? "application window" : "main window"));
       if (dpi != start_dpi) {
+        const HICON replaced[] = {icon_of(window, ICON_BIG), icon_of(window, ICON_SMALL)};
         RECT place;
         GetWindowRect(window, &place);
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
+        for (const HICON icon : replaced) {
+          ICONINFO info{};
+          EXPECT_FALSE(GetIconInfo(icon, &info)) << "a replaced icon left alive, a USER handle leaked";
+        }
       }
       EXPECT_EQ(icon_size(icon_of(window, ICON_BIG)), GetSystemMetricsForDpi(SM_CXICON, dpi));
       EXPECT_EQ(icon_size(icon_of(window, ICON_SMALL)), GetSystemMetricsForDpi(SM_CXSMICON, dpi));

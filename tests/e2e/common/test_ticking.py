@@ -1,11 +1,12 @@
-"""The clock line across a minute's turn: every second shown, each in its own second."""
+"""The clock line across a minute's turn: every second shown, each in its own second; the same in
+both builds, on the platform_case the build's runner puts on the path."""
 
 import math
 import time
 import unittest
 
 from common.readings import local_reading
-from testcase import DesktopTestCase
+from platform_case import PlatformTestCase
 
 # Ten seconds before a minute's turn: the window is up a second or two later,
 # and the readings go on until a few seconds past the turn.
@@ -27,7 +28,7 @@ JUDGED_FROM = 0.5
 CLOSE_READINGS = 0.5
 
 
-class TickingTest(DesktopTestCase):
+class TickingTest(PlatformTestCase):
     def test_every_second_is_shown_in_its_own_second(self):
         program = self.launch(START)
         clock = self.clock(program)
