@@ -40,6 +40,12 @@ class Wine:
         return subprocess.run([self.wine_run, *args], env=env or self.env, capture_output=True,
                               timeout=timeout)
 
+    def set_windows_version(self, version: str):
+        """The Windows version Wine reports, as `winecfg -v VERSION` sets it
+        (win7, win10, ...). Wine 8 reports Windows 7 unless told otherwise;
+        the setup needs Windows 10 1607."""
+        self.run("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version, "/f")
+
     def unix_path(self, windows_path: str) -> pathlib.Path:
         drive, rest = windows_path.split(":", 1)
         assert drive.upper() == "C", windows_path
@@ -154,18 +160,26 @@ class Desktop:
         self.xvfb.wait()
 
 
-def windows_process(wine: Wine, name: str):
-    """The Linux process id of the program `name` running in wine's prefix, or None."""
+def windows_processes(wine: Wine, name: str):
+    """The Linux process ids of the program `name` running in wine's prefix."""
     prefix = f"WINEPREFIX={wine.prefix}".encode()
+    found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             command = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")[0]
             environment = pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+            state = pathlib.Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()[0]
         except OSError:
             continue
-        if command.lower().endswith(b"\\" + name.lower().encode()) and prefix in environment:
-            return int(pid)
-    return None
+        if command.lower().endswith(b"\\" + name.lower().encode()) and prefix in environment and state != "Z":
+            found.append(int(pid))
+    return found
+
+
+def windows_process(wine: Wine, name: str):
+    """The Linux process id of the program `name` running in wine's prefix, or None."""
+    found = windows_processes(wine, name)
+    return found[0] if found else None
 
 
 def ended_with(program, seconds: float):
@@ -266,6 +280,7 @@ def main() -> int:
             subprocess.run(["wineserver", "-k"], env=wine.env)
             shutil.rmtree(wine.prefix)
     wine.run("reg", "delete", UNINSTALL_KEY, "/f")
+    wine.set_windows_version("win10")
 
     started = time.monotonic()
     result = wine.run(args.setup, "/S")
