@@ -22,7 +22,6 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from test_installer import (INSTALL_DIR, UNINSTALL_KEY, Checks, Desktop, Wine, ended_with,  # noqa: E402
@@ -201,12 +200,9 @@ def refuse_old_windows(checks: Checks, wine: Wine, desktop: Desktop, driver: Dri
     wine.set_windows_version("win7")
     try:
         message = TOO_OLD.format(version=version)
-        # Into a file: a process of Wine's own that the run starts may hold a pipe open after its end.
-        with tempfile.TemporaryFile() as output:
-            result = subprocess.run([wine.wine_run, setup, "/S"], env=desktop.env, stdout=output,
-                                    stderr=subprocess.STDOUT, timeout=120)
-            output.seek(0)
-            said = output.read().decode("utf-8", "replace")
+        # A process of Wine's own that the run starts may hold a pipe open after its end.
+        result = wine.run(setup, "/S", env=desktop.env, until_pipes_close=False)
+        said = (result.stdout + result.stderr).decode("utf-8", "replace")
         checks.expect(result.returncode == 3, f"on Windows 7 setup /S ends with 3 (got {result.returncode})")
         checks.expect(message in said, f"and says why on the console (said {said.strip()!r})")
         driver.run_setup(setup)
