@@ -356,6 +356,23 @@ def main() -> int:
     size = int(values.get("EstimatedSize", "0"), 0)
     checks.expect(size > 100, f"EstimatedSize {size} KiB")
 
+    # Explorer's Details tab: German descriptions (the blocks are German) and
+    # a copyright; and the Windows the programs need in their headers.
+    descriptions = {"kelvaron.exe": "Zeigt live, wie alt Mirtu ist, auf die Sekunde genau",
+                    "kelvaron-replay.exe": "Kelvaron-Replay: was das Fenster zu gegebenen Uhrzeiten zeigt"}
+    for name in programs:
+        if not (install_dir / name).is_file():
+            continue
+        program = PeFile((install_dir / name).read_bytes())
+        strings = program.version()[2]
+        checks.expect(strings.get("FileDescription") == descriptions[name],
+                      f"{name}'s FileDescription is German (got {strings.get('FileDescription')!r})")
+        checks.expect(strings.get("LegalCopyright") == "Copyright 2026 The Kelvaron developers",
+                      f"{name}'s LegalCopyright (got {strings.get('LegalCopyright')!r})")
+        checks.expect(program.os_version == (10, 0) and program.subsystem_version == (10, 0),
+                      f"{name} needs Windows 10 by its header (OS {program.os_version}, "
+                      f"subsystem {program.subsystem_version})")
+
     if with_window and (install_dir / "kelvaron.exe").is_file() and (install_dir / "uninstall.exe").is_file():
         icon = PeFile((install_dir / "kelvaron.exe").read_bytes()).icon_images()
         sizes = [width or 256 for width, _, _ in icon]
