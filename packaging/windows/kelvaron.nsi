@@ -53,9 +53,9 @@ VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} ${VERSION} Setup"
+VIAddVersionKey /LANG=0 "FileDescription" "Installation von ${PRODUCT} ${VERSION}"
 VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "2026 ${PUBLISHER}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright 2026 ${PUBLISHER}"
 
 !ifdef ICON
 !define MUI_ICON "${ICON}"
@@ -75,12 +75,14 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "2026 ${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "German"
 
 Var Message  ; what ShowError says
+Var Earlier  ; an earlier installation's folder other than $INSTDIR, or ""
+!ifdef WITH_WINDOW
 Var Folder  ; where FindKelvaron and CloseKelvaron look
 Var Running  ; FindKelvaron's answer: 1 when a copy runs from $Folder
 Var WasRunning  ; 1 when a copy ran before the installation
-Var Earlier  ; an earlier installation's folder other than $INSTDIR, or ""
+!endif
 
-!macro KELVARON_FUNCTIONS prefix
+!macro SHOW_ERROR prefix
 ; Says $Message in a box or, silent (/S), on the console that started the
 ; setup, in UTF-8.
 Function ${prefix}ShowError
@@ -99,8 +101,13 @@ Function ${prefix}ShowError
   show_box:
   MessageBox MB_OK|MB_ICONSTOP "$Message"
 FunctionEnd
+!macroend
+!insertmacro SHOW_ERROR ""
 
 !ifdef WITH_WINDOW
+!insertmacro SHOW_ERROR "un."
+
+!macro KELVARON_FUNCTIONS prefix
 ; Kelvaron in $Folder must not run while its files are replaced or removed.
 ; A copy is found by its application window's class and, since other
 ; programs may use that class name too, by its program file.
@@ -156,7 +163,7 @@ Function ${prefix}CloseKelvaron
     System::Call 'kernel32::CloseHandle(p R2)'
     Goto next_window
   still_running:
-    StrCpy $Message "Kelvaron läuft noch aus $Folder und hat sich nicht beenden lassen. Schließen Sie Kelvaron und versuchen Sie es noch einmal."
+    StrCpy $Message "Kelvaron in $Folder läuft noch und hat sich nicht beenden lassen. Schließen Sie Kelvaron und versuchen Sie es noch einmal."
     Call ${prefix}ShowError
     SetErrorLevel 2
     Quit
@@ -173,10 +180,10 @@ Function ${prefix}AskToClose
   Quit
   done:
 FunctionEnd
-!endif
 !macroend
 !insertmacro KELVARON_FUNCTIONS ""
 !insertmacro KELVARON_FUNCTIONS "un."
+!endif
 
 Function .onInit
   SetShellVarContext all

@@ -29,7 +29,7 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelva
 INSTALL_DIR = r"C:\Program Files\Kelvaron"
 # Without a blank: Wine would quote the argument /D=..., and NSIS takes /D= only unquoted.
 OTHER_DIR = r"C:\Anderswo\Kelvaron"
-NOT_CLOSED = r"Kelvaron läuft noch aus C:\Program Files\Kelvaron und hat sich nicht beenden lassen."
+NOT_CLOSED = r"Kelvaron in C:\Program Files\Kelvaron läuft noch und hat sich nicht beenden lassen."
 
 
 class Wine:
@@ -372,6 +372,10 @@ def main() -> int:
         checks.expect(program.os_version == (10, 0) and program.subsystem_version == (10, 0),
                       f"{name} needs Windows 10 by its header (OS {program.os_version}, "
                       f"subsystem {program.subsystem_version})")
+
+    setup_strings = PeFile(pathlib.Path(args.setup).read_bytes()).version()[2]
+    checks.expect(setup_strings.get("FileDescription") == f"Installation von Kelvaron {args.version}",
+                  f"the setup's FileDescription is German (got {setup_strings.get('FileDescription')!r})")
 
     if with_window and (install_dir / "kelvaron.exe").is_file() and (install_dir / "uninstall.exe").is_file():
         icon = PeFile((install_dir / "kelvaron.exe").read_bytes()).icon_images()
