@@ -24,7 +24,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from test_installer import (INSTALL_DIR, UNINSTALL_KEY, Checks, Desktop, Wine, ended_with,  # noqa: E402
+from test_installer import (INSTALL_DIR, UNINSTALL_KEY, Checks, Desktop, Wine,  # noqa: E402
                             wait_until, windows_processes)
 
 # A message box's buttons are the system's, in its language: Wine's here is English.
