@@ -24,6 +24,10 @@ class PeFile:
         optional_size, = struct.unpack_from("<H", data, coff + 16)
         self.optional = coff + 20
         magic, = struct.unpack_from("<H", data, self.optional)
+        # The oldest Windows the file runs on: (major, minor) of the
+        # operating system and of the subsystem.
+        self.os_version = struct.unpack_from("<HH", data, self.optional + 40)
+        self.subsystem_version = struct.unpack_from("<HH", data, self.optional + 48)
         self.checksum_offset = self.optional + 64
         self.checksum, = struct.unpack_from("<I", data, self.checksum_offset)
         directories = self.optional + (112 if magic == 0x20B else 96)  # PE32+ or PE32

@@ -7,11 +7,16 @@
 //
 //   start SHOWMODE PATH   starts PATH (the rest of the line) with SHOWMODE in
 //                         its start information, or with none when SHOWMODE
-//                         is "-"; answers its process id
+//                         is "-"; answers its process id. A tab in the
+//                         line ends PATH: what follows goes on the command
+//                         line after it, as it is
 //   wait-visible CLASS MS waits until a window of CLASS of the program is
 //                         visible; answers it and the time since its start
 //   windows               the program's top-level windows with their children
 //   window HWND           one window, as in "windows" but without children
+//   descendants           every window of the program, the children's
+//                         children too, one flat list in Z order under each
+//                         top-level window
 //   text HWND             the text of HWND (WM_GETTEXT)
 //   system-text HWND      the system's copy of HWND's text, read as any other
 //                         program reads it (GetWindowTextW, no message sent)
@@ -29,6 +34,7 @@
 //   dwm-live-preview HWND sends WM_DWMSENDICONICLIVEPREVIEWBITMAP
 //   syscommand HWND CMD   posts WM_SYSCOMMAND with CMD (decimal or 0x...)
 //   close HWND            posts WM_CLOSE
+//   click HWND            posts BM_CLICK to the button HWND, as a click on it
 //   showwindow HWND CMD   ShowWindow(HWND, CMD), as a shell may call it;
 //                         answers whether the window was visible before
 //   dpichanged HWND DPI X Y W H  sends WM_DPICHANGED for DPI with the
@@ -359,6 +365,25 @@ std::string windows() {
   return out + "]}";
 }
 
+void add_descendants(HWND parent, std::string& out, const char*& separator) {
+  for (HWND child : children_of(parent)) {
+    out += separator + describe(child);
+    separator = ", ";
+    add_descendants(child, out, separator);
+  }
+}
+
+std::string descendants() {
+  std::string out = "{\"windows\": [";
+  const char* separator = "";
+  for (HWND window : top_level_windows()) {
+    out += separator + describe(window);
+    separator = ", ";
+    add_descendants(window, out, separator);
+  }
+  return out + "]}";
+}
+
 double milliseconds_since_start() {
   LARGE_INTEGER now, frequency;
   QueryPerformanceCounter(&now);
@@ -366,7 +391,7 @@ double milliseconds_since_start() {
   return double(now.QuadPart - started_at.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-std::string start(int show_mode, const std::string& path) {
+std::string start(int show_mode, const std::string& path, const std::string& arguments) {
   if (program.hProcess) return error("a program is running already");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -375,6 +400,7 @@ std::string start(int show_mode, const std::string& path) {
     startup.wShowWindow = WORD(show_mode);
   }
   std::wstring command_line = L"\"" + wide(path) + L"\"";
+  if (!arguments.empty()) command_line += L" " + wide(arguments);
   QueryPerformanceCounter(&started_at);
   if (!CreateProcessW(wide(path).c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &program)) {
@@ -504,7 +530,9 @@ std::string run(const std::string& line) {
     std::string mode, path;
     in >> mode >> std::ws;
     std::getline(in, path);
-    return start(mode == "-" ? -1 : std::stoi(mode), path);
+    const std::size_t tab = path.find('\t');
+    const std::string arguments = tab == std::string::npos ? "" : path.substr(tab + 1);
+    return start(mode == "-" ? -1 : std::stoi(mode), path.substr(0, tab), arguments);
   }
   if (command == "wait-visible") {
     std::string window_class;
@@ -538,6 +566,11 @@ std::string run(const std::string& line) {
     std::string code;
     in >> code;
     if (!PostMessageW(window, WM_SYSCOMMAND, std::stoul(code, nullptr, 0), 0)) return last_error("PostMessageW");
+    return "{}";
+  }
+  if (command == "descendants") return descendants();
+  if (command == "click") {
+    if (!PostMessageW(window_argument(in), BM_CLICK, 0, 0)) return last_error("PostMessageW");
     return "{}";
   }
   if (command == "close") {

@@ -27,6 +27,9 @@ from pe_file import PeFile  # noqa: E402
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvaron"
 INSTALL_DIR = r"C:\Program Files\Kelvaron"
+# Without a blank: Wine would quote the argument /D=..., and NSIS takes /D= only unquoted.
+OTHER_DIR = r"C:\Anderswo\Kelvaron"
+NOT_CLOSED = r"Kelvaron in C:\Program Files\Kelvaron läuft noch und hat sich nicht beenden lassen."
 
 
 class Wine:
@@ -36,9 +39,25 @@ class Wine:
         self.env = dict(os.environ, WINEPREFIX=str(prefix))
         self.env.pop("DISPLAY", None)
 
-    def run(self, *args, env=None, timeout=120):
-        return subprocess.run([self.wine_run, *args], env=env or self.env, capture_output=True,
-                              timeout=timeout)
+    def run(self, *args, env=None, timeout=120, until_pipes_close=True):
+        """Runs a program; with until_pipes_close=False, returns at its end even
+        while a program it started runs on (its output then goes into files,
+        which that program may keep open)."""
+        if until_pipes_close:
+            return subprocess.run([self.wine_run, *args], env=env or self.env, capture_output=True,
+                                  timeout=timeout)
+        with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+            result = subprocess.run([self.wine_run, *args], env=env or self.env, stdout=stdout, stderr=stderr,
+                                    timeout=timeout)
+            stdout.seek(0)
+            stderr.seek(0)
+            return subprocess.CompletedProcess(result.args, result.returncode, stdout.read(), stderr.read())
+
+    def set_windows_version(self, version: str):
+        """The Windows version Wine reports, as `winecfg -v VERSION` sets it
+        (win7, win10, ...). Wine 8 reports Windows 7 unless told otherwise;
+        the setup needs Windows 10 1607."""
+        self.run("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version, "/f")
 
     def unix_path(self, windows_path: str) -> pathlib.Path:
         drive, rest = windows_path.split(":", 1)
@@ -154,18 +173,26 @@ class Desktop:
         self.xvfb.wait()
 
 
-def windows_process(wine: Wine, name: str):
-    """The Linux process id of the program `name` running in wine's prefix, or None."""
+def windows_processes(wine: Wine, name: str):
+    """The Linux process ids of the program `name` running in wine's prefix."""
     prefix = f"WINEPREFIX={wine.prefix}".encode()
+    found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             command = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")[0]
             environment = pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+            state = pathlib.Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()[0]
         except OSError:
             continue
-        if command.lower().endswith(b"\\" + name.lower().encode()) and prefix in environment:
-            return int(pid)
-    return None
+        if command.lower().endswith(b"\\" + name.lower().encode()) and prefix in environment and state != "Z":
+            found.append(int(pid))
+    return found
+
+
+def windows_process(wine: Wine, name: str):
+    """The Linux process id of the program `name` running in wine's prefix, or None."""
+    found = windows_processes(wine, name)
+    return found[0] if found else None
 
 
 def ended_with(program, seconds: float):
@@ -199,14 +226,49 @@ def install_over_a_running_copy(checks: Checks, wine: Wine, desktop: Desktop, se
     output = (result.stdout + result.stderr).decode("utf-8", "replace")
     checks.expect(result.returncode == 2, f"setup /S over a copy that does not close ends with 2 "
                                           f"(got {result.returncode})")
-    checks.expect("Kelvaron is running from C:\\Program Files\\Kelvaron and did not close" in output,
+    checks.expect(NOT_CLOSED in output,
                   f"and says why on the console (said {output.strip()!r})")
     checks.expect(readme.read_bytes() == b"changed since the installation", "and has written no file")
 
-    result = wine.run(setup, "/S")
-    checks.expect(result.returncode == 0, f"setup /S over a running copy ends with 0 (got {result.returncode})")
-    checks.expect(ended_with(program, 30) == 0, "the running copy was closed and ended with 0")
+    # Two copies: each is found and closed, the files renewed, and one copy of
+    # the new files started again.
+    second = desktop.start(target)
+    wait_until(lambda: len(windows_processes(wine, "kelvaron.exe")) == 2, 60, "two copies of kelvaron.exe run")
+    copies = windows_processes(wine, "kelvaron.exe")
+    # On the desktop, where it starts the new copy.
+    result = wine.run(setup, "/S", env=desktop.env, until_pipes_close=False)
+    checks.expect(result.returncode == 0, f"setup /S over two running copies ends with 0 (got {result.returncode})")
+    checks.expect(ended_with(program, 30) == 0 and ended_with(second, 30) == 0,
+                  "both running copies were closed and ended with 0")
     checks.expect(readme.read_bytes() == original, "the installation was renewed in place")
+    try:
+        wait_until(lambda: windows_processes(wine, "kelvaron.exe"), 60, "kelvaron.exe started again")
+        restarted = windows_processes(wine, "kelvaron.exe")
+        checks.expect(len(restarted) == 1 and not set(restarted) & set(copies),
+                      f"one new copy runs, none of the old (old {copies}, now {restarted})")
+    except AssertionError as error:
+        checks.expect(False, str(error))
+    for pid in windows_processes(wine, "kelvaron.exe"):  # the restarted one, which no Popen holds
+        os.kill(pid, signal.SIGTERM)
+    wait_until(lambda: not windows_processes(wine, "kelvaron.exe"), 30, "the restarted copy ended")
+
+
+def install_into_another_folder(checks: Checks, wine: Wine, setup: str):
+    """A silent install into another folder (/D=, unquoted and last) over the
+    default installation leaves one installation: in the new folder."""
+    first, other = wine.unix_path(INSTALL_DIR), wine.unix_path(OTHER_DIR)
+    result = wine.run(setup, "/S", f"/D={OTHER_DIR}")
+    checks.expect(result.returncode == 0, f"setup /S /D={OTHER_DIR} ends with 0 (got {result.returncode})")
+    checks.expect((other / "kelvaron-replay.exe").is_file() and (other / "uninstall.exe").is_file(),
+                  f"the programs are in {OTHER_DIR}")
+    left = sorted(p.name for p in first.iterdir()) if first.exists() else []
+    checks.expect(not first.exists(), f"and nothing is left in {INSTALL_DIR} (left: {left})")
+    values = wine.registry_values(UNINSTALL_KEY) or {}
+    checks.expect(values.get("InstallLocation") == OTHER_DIR and
+                  values.get("QuietUninstallString") == f'"{OTHER_DIR}\\uninstall.exe" /S',
+                  f"the one uninstall entry names {OTHER_DIR} (got {values.get('InstallLocation')!r})")
+    result = wine.run(f"{OTHER_DIR}\\uninstall.exe", "/S")
+    wait_until(lambda: not other.exists(), 60, f"{OTHER_DIR} removed by its uninstaller")
 
 
 def uninstall_a_running_copy(checks: Checks, wine: Wine, desktop: Desktop, target: str, quiet: str):
@@ -227,7 +289,7 @@ def uninstall_a_running_copy(checks: Checks, wine: Wine, desktop: Desktop, targe
     finally:
         os.kill(pid, signal.SIGCONT)
     output = (result.stdout + result.stderr).decode("utf-8", "replace")
-    checks.expect("Kelvaron is running from C:\\Program Files\\Kelvaron and did not close" in output,
+    checks.expect(NOT_CLOSED in output,
                   f"the quiet uninstall of a copy that does not close says why (said {output.strip()!r})")
     after = sorted(p.name for p in install_dir.iterdir()) if install_dir.exists() else []
     checks.expect(after == before and wine.registry_values(UNINSTALL_KEY) is not None,
@@ -258,14 +320,18 @@ def main() -> int:
     wine = Wine(args.wine_run, build / "wine-prefix-package")
     install_dir = wine.unix_path(INSTALL_DIR)
     shortcut = wine.prefix / "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvaron.lnk"
-    if install_dir.exists():  # what an interrupted or failed earlier run left
-        wine.run(f"{INSTALL_DIR}\\uninstall.exe", "/S")
+    for folder in (INSTALL_DIR, OTHER_DIR):  # what an interrupted or failed earlier run left
+        if wine.unix_path(folder).exists():
+            wine.run(f"{folder}\\uninstall.exe", "/S")
+    if install_dir.exists() or wine.unix_path(OTHER_DIR).exists():
         try:
-            wait_until(lambda: not install_dir.exists(), 60, "the earlier installation removed")
+            wait_until(lambda: not install_dir.exists() and not wine.unix_path(OTHER_DIR).exists(), 60,
+                       "the earlier installation removed")
         except AssertionError:
             subprocess.run(["wineserver", "-k"], env=wine.env)
             shutil.rmtree(wine.prefix)
     wine.run("reg", "delete", UNINSTALL_KEY, "/f")
+    wine.set_windows_version("win10")
 
     started = time.monotonic()
     result = wine.run(args.setup, "/S")
@@ -289,6 +355,27 @@ def main() -> int:
         checks.expect(values.get(name) == value, f"{name} = {value!r} (got {values.get(name)!r})")
     size = int(values.get("EstimatedSize", "0"), 0)
     checks.expect(size > 100, f"EstimatedSize {size} KiB")
+
+    # Explorer's Details tab: German descriptions (the blocks are German) and
+    # a copyright; and the Windows the programs need in their headers.
+    descriptions = {"kelvaron.exe": "Zeigt live, wie alt Mirtu ist, auf die Sekunde genau",
+                    "kelvaron-replay.exe": "Kelvaron-Replay: was das Fenster zu gegebenen Uhrzeiten zeigt"}
+    for name in programs:
+        if not (install_dir / name).is_file():
+            continue
+        program = PeFile((install_dir / name).read_bytes())
+        strings = program.version()[2]
+        checks.expect(strings.get("FileDescription") == descriptions[name],
+                      f"{name}'s FileDescription is German (got {strings.get('FileDescription')!r})")
+        checks.expect(strings.get("LegalCopyright") == "Copyright 2026 The Kelvaron developers",
+                      f"{name}'s LegalCopyright (got {strings.get('LegalCopyright')!r})")
+        checks.expect(program.os_version == (10, 0) and program.subsystem_version == (10, 0),
+                      f"{name} needs Windows 10 by its header (OS {program.os_version}, "
+                      f"subsystem {program.subsystem_version})")
+
+    setup_strings = PeFile(pathlib.Path(args.setup).read_bytes()).version()[2]
+    checks.expect(setup_strings.get("FileDescription") == f"Installation von Kelvaron {args.version}",
+                  f"the setup's FileDescription is German (got {setup_strings.get('FileDescription')!r})")
 
     if with_window and (install_dir / "kelvaron.exe").is_file() and (install_dir / "uninstall.exe").is_file():
         icon = PeFile((install_dir / "kelvaron.exe").read_bytes()).icon_images()
@@ -332,6 +419,13 @@ def main() -> int:
             desktop.close()
     checks.expect(not shortcut.exists(), "the shortcut removed")
     checks.expect(wine.registry_values(UNINSTALL_KEY) is None, "the uninstall entry removed")
+
+    result = wine.run(args.setup, "/S")
+    checks.expect(result.returncode == 0, f"setup /S again ends with 0 (got {result.returncode})")
+    try:
+        install_into_another_folder(checks, wine, args.setup)
+    except AssertionError as error:
+        checks.expect(False, str(error))
     return 1 if checks.failures else 0
 
 

@@ -108,6 +108,7 @@ def main() -> int:
 
     # The uninstaller is written by the installer: install, then read it.
     wine = Wine(args.wine_run, scratch / "wine-prefix")
+    wine.set_windows_version("win10")
     result = wine.run(str(signed_setup), "/S")
     checks.expect(result.returncode == 0, f"the signed setup /S ends with 0 (got {result.returncode})")
     uninstaller = wine.unix_path(INSTALL_DIR) / "uninstall.exe"
