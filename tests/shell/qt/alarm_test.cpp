@@ -1,4 +1,5 @@
-// The system's alarms: timerfds, and Qt's timer where those are missing.
+// What only the timerfd alarms do; what every alarm does is in
+// tests/shell/common/alarm_test.cpp.
 #include "shell/platform/qt/alarm.h"
 
 #include <gtest/gtest.h>
@@ -22,100 +23,6 @@
 namespace {
 
 using std::chrono::milliseconds;
-
-struct Source {
-  const char* name;
-  std::unique_ptr<AlarmSource> (*make)();
-};
-
-void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
-
-class AlarmTest : public testing::TestWithParam<Source>, public Alarm::Listener {
- protected:
-  void SetUp() override {
-    source = GetParam().make();
-    ASSERT_NE(source, nullptr);
-    alarm = source->make(*this);
-    ASSERT_NE(alarm, nullptr);
-  }
-
-  void went_off(Alarm::Cause cause) override {
-    causes.push_back(cause);
-    went_off_at.push_back(std::chrono::steady_clock::now());
-    loop.quit();
-  }
-
-  // Runs the event loop until the alarm goes off, or for `at_most`. A loop
-  // that returns sooner without the alarm has waited for nothing.
-  void run_for(milliseconds at_most) {
-    const std::size_t went_off_before = causes.size();
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const auto started = std::chrono::steady_clock::now();
-    deadline.start(at_most);
-    loop.exec();
-    if (causes.size() == went_off_before) {
-      EXPECT_GE(std::chrono::steady_clock::now() - started, at_most) << "the event loop returned early";
-    }
-  }
-
-  // Runs `check` until no clock set came in between, five times at most;
-  // false when every run saw one. The system clock may be stepped under a
-  // test (NTP; a virtual machine's clock caught up after a snapshot, step by
-  // step), and a timerfd rightly reports that instead.
-  template <class Check>
-  bool unless_the_clock_was_set(Check check) {
-    for (int attempt = 1; attempt <= 5; ++attempt) {
-      causes.clear();
-      went_off_at.clear();
-      check();
-      if (std::find(causes.begin(), causes.end(), Alarm::Cause::clock_set) == causes.end()) return true;
-      alarm->cancel();
-    }
-    return false;
-  }
-  static constexpr const char* clock_kept_being_set = "the system clock was set during every try";
-
-  std::unique_ptr<AlarmSource> source;
-  std::unique_ptr<Alarm> alarm;
-  std::vector<Alarm::Cause> causes;
-  std::vector<std::chrono::steady_clock::time_point> went_off_at;
-  QEventLoop loop;
-};
-
-// The system's timer repeats by itself: three goings off, a wait apart.
-TEST_P(AlarmTest, GoesOffEveryWaitUntilSetAgain) {
-  std::chrono::steady_clock::time_point set_at;
-  if (!unless_the_clock_was_set([&] {
-        set_at = std::chrono::steady_clock::now();
-        ASSERT_TRUE(alarm->set(milliseconds(50)));
-        for (int repeat = 0; repeat < 3; ++repeat) run_for(milliseconds(10'000));
-      }))
-    GTEST_SKIP() << clock_kept_being_set;
-  EXPECT_EQ(causes, std::vector<Alarm::Cause>(3, Alarm::Cause::reached));
-  ASSERT_EQ(went_off_at.size(), 3u);
-  EXPECT_GE(went_off_at[0] - set_at, milliseconds(49));
-  EXPECT_GE(went_off_at[2] - set_at, milliseconds(149)) << "the repeats came sooner than their wait";
-}
-
-TEST_P(AlarmTest, SettingAgainReplacesAndCancellingStops) {
-  if (!unless_the_clock_was_set([&] {
-        ASSERT_TRUE(alarm->set(milliseconds(20)));
-        ASSERT_TRUE(alarm->set(std::chrono::hours(1)));
-        run_for(milliseconds(300));
-      }))
-    GTEST_SKIP() << clock_kept_being_set;
-  EXPECT_TRUE(causes.empty()) << "the first setting still went off";
-  if (!unless_the_clock_was_set([&] {
-        ASSERT_TRUE(alarm->set(milliseconds(20)));
-        alarm->cancel();
-        run_for(milliseconds(300));
-      }))
-    GTEST_SKIP() << clock_kept_being_set;
-  EXPECT_TRUE(causes.empty()) << "went off after being cancelled";
-}
 
 // The timer descriptors this process holds.
 std::set<int> timer_descriptors() {
@@ -164,12 +71,5 @@ TEST(TimerfdAlarm, RepeatsThroughASuspendAndIsWokenWhenTheClockIsSet) {
   EXPECT_EQ(settings, (std::set<std::pair<int, int>>{{CLOCK_REALTIME, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET},
                                                      {CLOCK_BOOTTIME, 0}}));
 }
-
-const Source sources[] = {
-    {"timerfd", timerfd_alarms},
-    {"QtTimer", qt_timer_alarms},
-};
-INSTANTIATE_TEST_SUITE_P(Sources, AlarmTest, testing::ValuesIn(sources),
-                         [](const testing::TestParamInfo<Source>& info) { return info.param.name; });
 
 }  // namespace

@@ -79,27 +79,6 @@ TEST_F(SetTimerAlarm, RunsOnAHiddenTopLevelWindow) {
   EXPECT_FALSE(IsWindowVisible(window));
 }
 
-// The system's timer repeats by itself: three goings off, a wait apart.
-TEST_F(SetTimerAlarm, GoesOffEveryWaitUntilSetAgain) {
-  const auto set_at = std::chrono::steady_clock::now();
-  ASSERT_TRUE(alarm->set(milliseconds(50)));
-  run_for(milliseconds(10'000), 3);
-  EXPECT_EQ(causes, std::vector<Alarm::Cause>(3, Alarm::Cause::reached));
-  ASSERT_EQ(went_off_at.size(), 3u);
-  EXPECT_GE(went_off_at[2] - set_at, milliseconds(140)) << "the repeats came sooner than their wait";
-}
-
-TEST_F(SetTimerAlarm, SettingAgainReplacesAndCancellingStops) {
-  ASSERT_TRUE(alarm->set(milliseconds(20)));
-  ASSERT_TRUE(alarm->set(std::chrono::hours(1)));
-  run_for(milliseconds(300));
-  EXPECT_TRUE(causes.empty()) << "the first setting still went off";
-  ASSERT_TRUE(alarm->set(milliseconds(20)));
-  alarm->cancel();
-  run_for(milliseconds(300));
-  EXPECT_TRUE(causes.empty()) << "went off after being cancelled";
-}
-
 // What the system sends when the clock was set, and on a resume: the alarm
 // goes off at once, once, and only while it is set.
 TEST_F(SetTimerAlarm, GoesOffWhenTheClockIsSetOrTheMachineResumes) {
