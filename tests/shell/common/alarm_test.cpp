@@ -22,9 +22,7 @@ class Goings : public Alarm::Listener {
   // A clock set during a try: the system clock may be stepped under a test
   // (NTP; a virtual machine's clock caught up after a snapshot), and an
   // alarm rightly reports that instead.
-  bool clock_set() const {
-    return std::find(causes.begin(), causes.end(), Alarm::Cause::clock_set) != causes.end();
-  }
+  bool clock_set() const { return std::find(causes.begin(), causes.end(), Alarm::Cause::clock_set) != causes.end(); }
   std::vector<Alarm::Cause> causes;
   std::vector<std::chrono::steady_clock::time_point> at;
 };
