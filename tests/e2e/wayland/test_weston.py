@@ -85,10 +85,16 @@ class WestonTest(unittest.TestCase):
 
     def test_the_window_shows_and_ticks(self):
         cases = [("no X server named", {}), ("a DISPLAY nobody answers", {"DISPLAY": unused_x_display()})]
+        # Qt's Wayland plugin leaves what libwayland-client and its D-Bus
+        # thread allocated unfreed at the end, part of it in a plugin already
+        # unloaded when the sanitizer build reports; that build looks for
+        # leaks where the program runs on X11.
+        no_leak_check = {"ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))}
         for what, extra in cases:
             with self.subTest(what):
                 log = open(os.path.join(self.runtime, "kelvaron.log"), "w+")
-                program = spawn([KELVARON], env={**self.env, **extra}, stdout=log, stderr=subprocess.STDOUT)
+                program = spawn([KELVARON], env={**self.env, **extra, **no_leak_check}, stdout=log,
+                                stderr=subprocess.STDOUT)
                 try:
                     # The window with its age lines: the years' line and the clock line, wider than 300 pixels.
                     def shown():
@@ -112,8 +118,10 @@ class WestonTest(unittest.TestCase):
                     self.assertIsNone(program.poll())
                 finally:
                     end(program)
+                    log.seek(0)
+                    output = log.read()
                     log.close()
-                self.assertEqual(program.returncode, 0, "ended by SIGTERM, the program ends with 0")
+                self.assertEqual(program.returncode, 0, f"ended by SIGTERM, the program ends with 0:\n{output}")
 
 
 if __name__ == "__main__":
