@@ -14,13 +14,8 @@ std::vector<NamedAlarms> platform_alarm_sources() {
   return kinds;
 }
 
-void run_event_loop(const std::function<bool()>& done, std::chrono::milliseconds at_most) {
-  const auto until = std::chrono::steady_clock::now() + at_most;
-  while (!done()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left <= std::chrono::milliseconds(0)) return;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(left.count()));
-  }
+void handle_events(std::chrono::milliseconds at_most) {
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(at_most.count()));
 }
 
 }  // namespace kelvaron::test

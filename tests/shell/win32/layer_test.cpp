@@ -20,6 +20,7 @@
 #include "shell/unit1.h"
 #include "shell/win32/time_settings.h"
 #include "tests/shell/common/print_text.h"
+#include "tests/shell/win32/client_pixels.h"
 
 namespace {
 
@@ -88,29 +89,6 @@ RECT place_in_parent(HWND control) {
   GetWindowRect(control, &place);
   MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
   return place;
-}
-
-// The pixels of the main window's client area as they are shown, the
-// labels' included.
-std::vector<std::uint32_t> client_pixels(HWND form) {
-  RECT client;
-  GetClientRect(form, &client);
-  BITMAPINFO format{};
-  format.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  const HBITMAP picture = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HDC memory = CreateCompatibleDC(nullptr);
-  const HGDIOBJ old = SelectObject(memory, picture);
-  const HDC shown = GetDCEx(form, nullptr, DCX_CACHE);  // not clipped to leave the labels out
-  BitBlt(memory, 0, 0, client.right, client.bottom, shown, 0, 0, SRCCOPY);
-  ReleaseDC(form, shown);
-  GdiFlush();
-  const auto* first = static_cast<const std::uint32_t*>(bits);
-  std::vector<std::uint32_t> pixels(first, first + client.right * client.bottom);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(picture);
-  return pixels;
 }
 
 class Layer : public ::testing::Test {

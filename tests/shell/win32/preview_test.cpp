@@ -12,6 +12,7 @@
 
 #include "shell/platform/application.h"
 #include "shell/unit1.h"
+#include "tests/shell/win32/client_pixels.h"
 
 namespace {
 
@@ -36,19 +37,7 @@ Picture pixels_of(HBITMAP bitmap) {
 Picture screenshot(HWND form) {
   RECT client;
   GetClientRect(form, &client);
-  BITMAPINFO format{};
-  format.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  const HBITMAP shot = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HDC memory = CreateCompatibleDC(nullptr);
-  const HGDIOBJ old = SelectObject(memory, shot);
-  const HDC shown = GetDCEx(form, nullptr, DCX_CACHE);  // not clipped to leave the labels out
-  BitBlt(memory, 0, 0, client.right, client.bottom, shown, 0, 0, SRCCOPY);
-  ReleaseDC(form, shown);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  Picture picture = pixels_of(shot);
-  DeleteObject(shot);
+  Picture picture{client.right, client.bottom, client_pixels(form)};
   for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
   return picture;
 }
