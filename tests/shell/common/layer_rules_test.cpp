@@ -10,6 +10,7 @@
 #include "shell/platform/default_title.h"
 #include "shell/platform/errors.h"
 #include "tests/shell/common/native_probe.h"
+#include "tests/shell/common/notifications.h"
 #include "tests/shell/common/unit1_fixture.h"
 
 namespace kelvaron::test {
@@ -26,14 +27,7 @@ class SharedRules : public MainWindowFixture {
     start(eighteenth_birthday);
     probe = std::make_unique<NativeProbe>(*Form1, *Form1->Label2);
     probe->show_main_form();
-    application->OnMinimize = [this](TObject* sender) {
-      EXPECT_EQ(sender, application.get());
-      ++minimizes;
-    };
-    application->OnRestore = [this](TObject* sender) {
-      EXPECT_EQ(sender, application.get());
-      ++restores;
-    };
+    notifications.count(*application);
   }
   void TearDown() override {
     probe.reset();
@@ -41,8 +35,7 @@ class SharedRules : public MainWindowFixture {
   }
 
   std::unique_ptr<NativeProbe> probe;
-  int minimizes = 0;
-  int restores = 0;
+  Notifications notifications;
 };
 
 TEST_F(SharedRules, OnlyADifferentTitleIsHandedToTheWindowSystem) {
@@ -72,8 +65,8 @@ TEST_F(SharedRules, MinimizeAndRestoreNotifyOncePerRealChange) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     (application.get()->*step.command)();
-    EXPECT_EQ(minimizes, step.minimizes);
-    EXPECT_EQ(restores, step.restores);
+    EXPECT_EQ(notifications.minimizes, step.minimizes);
+    EXPECT_EQ(notifications.restores, step.restores);
   }
 }
 

@@ -19,8 +19,10 @@
 #include "shell/platform/controls.h"
 #include "shell/unit1.h"
 #include "shell/win32/time_settings.h"
+#include "tests/shell/common/notifications.h"
 #include "tests/shell/common/print_text.h"
 #include "tests/shell/win32/client_pixels.h"
+#include "tests/shell/win32/shown_main_window.h"
 
 namespace {
 
@@ -91,34 +93,15 @@ RECT place_in_parent(HWND control) {
   return place;
 }
 
-class Layer : public ::testing::Test {
+class Layer : public ShownMainWindow {
  protected:
   void SetUp() override {
-    application = std::make_unique<TApplication>();
-    application->CreateForm(Form1);
-    ASSERT_NE(Form1, nullptr);
-    form = Form1->Handle();
-    app = GetWindow(form, GW_OWNER);
-    application->OnMinimize = [this](TObject* sender) {
-      EXPECT_EQ(sender, application.get());
-      ++minimizes;
-    };
-    application->OnRestore = [this](TObject* sender) {
-      EXPECT_EQ(sender, application.get());
-      ++restores;
-    };
+    ShownMainWindow::SetUp();
+    notifications.count(*application);
     Form1->show(SW_SHOWNORMAL);
   }
-  void TearDown() override {
-    application.reset();
-    Form1 = nullptr;
-  }
 
-  std::unique_ptr<TApplication> application;
-  HWND app = nullptr;
-  HWND form = nullptr;
-  int minimizes = 0;
-  int restores = 0;
+  kelvaron::test::Notifications notifications;
 };
 
 TEST_F(Layer, ApplicationWindowOwnsTheMainWindowAndCarriesTheTitle) {
@@ -311,8 +294,8 @@ TEST_F(Layer, EveryRouteToMinimizeOrRestoreReachesTheProgram) {
     } else {
       SendMessageW(step.via == Via::application_command ? app : form, WM_SYSCOMMAND, step.command, 0);
     }
-    EXPECT_EQ(minimizes, step.minimizes);
-    EXPECT_EQ(restores, step.restores);
+    EXPECT_EQ(notifications.minimizes, step.minimizes);
+    EXPECT_EQ(notifications.restores, step.restores);
     EXPECT_EQ(IsIconic(app) != FALSE, step.iconic);
     EXPECT_EQ(IsWindowVisible(form) != FALSE, !step.iconic) << "the main window goes and comes with its owner";
     if (!step.iconic) {
@@ -415,6 +398,17 @@ TEST_F(Layer, ErrorBoxDisablesTheMainWindowWhileItIsOpen) {
 
 }  // namespace
 
+// What the system sends when the time, the zone or a setting changed.
+const struct {
+  const char* name;
+  UINT message;
+  const wchar_t* setting;  // WM_SETTINGCHANGE's lParam
+} time_settings_changes[] = {
+    {"the time was set", WM_TIMECHANGE, nullptr},
+    {"the regional settings changed", WM_SETTINGCHANGE, L"intl"},
+    {"a setting changed, unnamed", WM_SETTINGCHANGE, nullptr},
+};
+
 // The system's word that the time, the zone or a setting changed reaches the
 // application, which has the clock read the zone's rules again.
 TEST_F(Layer, TimeAndSettingChangesAreHandedOn) {
@@ -423,16 +417,7 @@ TEST_F(Layer, TimeAndSettingChangesAreHandedOn) {
     EXPECT_EQ(sender, application.get());
     ++handed_on;
   };
-  const struct {
-    const char* name;
-    UINT message;
-    const wchar_t* setting;  // WM_SETTINGCHANGE's lParam
-  } rows[] = {
-      {"the time was set", WM_TIMECHANGE, nullptr},
-      {"the regional settings changed", WM_SETTINGCHANGE, L"intl"},
-      {"a setting changed, unnamed", WM_SETTINGCHANGE, nullptr},
-  };
-  for (const auto& row : rows) {
+  for (const auto& row : time_settings_changes) {
     SCOPED_TRACE(row.name);
     handed_on = 0;
     SendMessageW(app, row.message, 0, reinterpret_cast<LPARAM>(row.setting));
@@ -446,16 +431,7 @@ TEST_F(Layer, TimeAndSettingChangesAreHandedOn) {
 TEST_F(Layer, TimeAndSettingChangesHaveTheNextReadingReadTheZoneAgain) {
   follow_time_settings(*application);
   const auto instant = std::chrono::sys_days{std::chrono::year{2024} / 8 / 2} + std::chrono::hours{12};
-  const struct {
-    const char* name;
-    UINT message;
-    const wchar_t* setting;  // WM_SETTINGCHANGE's lParam
-  } rows[] = {
-      {"the time was set", WM_TIMECHANGE, nullptr},
-      {"the regional settings changed", WM_SETTINGCHANGE, L"intl"},
-      {"a setting changed, unnamed", WM_SETTINGCHANGE, nullptr},
-  };
-  for (const auto& row : rows) {
+  for (const auto& row : time_settings_changes) {
     SCOPED_TRACE(row.name);
     kelvaron::local_time_value(instant);
     const int reads = kelvaron::system_rules_reads();

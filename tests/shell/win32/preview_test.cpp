@@ -13,6 +13,7 @@
 #include "shell/platform/application.h"
 #include "shell/unit1.h"
 #include "tests/shell/win32/client_pixels.h"
+#include "tests/shell/win32/shown_main_window.h"
 
 namespace {
 
@@ -70,24 +71,14 @@ TEST(FitInto, KeepsTheAspectRatioAndNeverEnlarges) {
   }
 }
 
-class Previews : public ::testing::Test {
+class Previews : public ShownMainWindow {
  protected:
   void SetUp() override {
-    application = std::make_unique<TApplication>();
-    application->CreateForm(Form1);
-    ASSERT_NE(Form1, nullptr);
-    form = Form1->Handle();
+    ShownMainWindow::SetUp();
     Form1->show(SW_SHOWNORMAL);
     SetForegroundWindow(form);
     RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
-  void TearDown() override {
-    application.reset();
-    Form1 = nullptr;
-  }
-
-  std::unique_ptr<TApplication> application;
-  HWND form = nullptr;
 };
 
 TEST_F(Previews, AtItsOwnSizeThePictureIsTheWindowAsShownAlsoWhileMinimized) {
