@@ -6,7 +6,7 @@ manager, and closed with Alt+F4 as a person would."""
 import math
 
 from common.processes import wait_for
-from common.x_windows import active_window, window_property, window_text_property, xdotool
+from common.x_windows import active_window, centred_frame, window_property, window_text_property, xdotool
 from taskbar import taskbar_icon_name
 from testcase import DesktopTestCase
 
@@ -74,6 +74,10 @@ class PlatformTestCase(DesktopTestCase):
 
     def close(self, program):
         """Closes the window with Alt+F4 and returns the program's exit code."""
+        # Typed once openbox has framed and placed the window, as a person
+        # sees it: keys that come while it still handles the mapping may go
+        # to no window.
+        centred_frame(program.window)
         wait_for(lambda: active_window() == program.window, 10, "the window to have the focus")
         # To the focused window, as typed: with --window xdotool can leave keys held down.
         xdotool("key", "alt+F4")
