@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-from common.processes import become_subreaper, end, end_orphans, log_path, spawn, wait_for
+from common.processes import become_subreaper, end, end_orphans, log_path, run, spawn, wait_for
 from common.x_windows import SCREEN_HEIGHT, SCREEN_WIDTH, frame_extents, root_property
 
 # How long openbox may take to start: seconds where fontconfig's caches are
@@ -126,7 +126,18 @@ class XDesktop:
             self._children.append(spawn(["openbox", "--sm-disable", "--config-file", config_path],
                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log))
         wait_for(self._window_manager_ready, 20, "openbox to set _NET_SUPPORTING_WM_CHECK")
+        self._switch_to_the_typing_keyboard()
         self._wait_until_window_manager_frames()
+
+    @staticmethod
+    def _switch_to_the_typing_keyboard():
+        """The first key xdotool types comes from the server's XTEST keyboard,
+        not the core one, and the switch tells every client that the keyboard
+        map changed. openbox then drops and takes again its key grabs, and a
+        shortcut typed meanwhile (Alt+F4) reaches no one. One Shift typed here
+        makes the switch before any window is up; openbox handles its events in
+        turn, so once it frames the probe it is done with the new map."""
+        run(["xdotool", "key", "shift"])
 
     def _window_manager_ready(self):
         check = root_property("_NET_SUPPORTING_WM_CHECK")
